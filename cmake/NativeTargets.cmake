@@ -1,0 +1,17 @@
+# Native 32-bit test program: the non-UI code and the stand-in host's model in
+# one process, under AddressSanitizer and UndefinedBehaviorSanitizer.
+
+file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/common/*.cpp
+  ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+add_executable(native_tests ${NATIVE_TEST_SOURCES})
+target_link_libraries(native_tests PRIVATE simhost ostrel_core GTest::gtest_main)
+ostrel_warnings(native_tests)
+
+set(OSTREL_SANITIZER_ENV
+  "ASAN_OPTIONS=abort_on_error=1:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+gtest_discover_tests(native_tests
+  DISCOVERY_MODE PRE_TEST
+  TEST_PREFIX "native."
+  PROPERTIES ENVIRONMENT "${OSTREL_SANITIZER_ENV}")

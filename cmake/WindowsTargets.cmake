@@ -1,0 +1,100 @@
+# The plug-in DLL, the stand-in host program and the Windows tests.
+
+# --- Dialog framework --------------------------------------------------------
+file(GLOB OSTREL_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/ui/*.cpp)
+
+# --- The plug-in -------------------------------------------------------------
+add_library(OstrelCopyPartLayout SHARED
+  ${OSTREL_PLUGIN_UI_SOURCES}
+  ${OSTREL_UI_SOURCES}
+  ${CMAKE_SOURCE_DIR}/resources/OstrelCopyPartLayout.rc
+  ${CMAKE_SOURCE_DIR}/plugin/OstrelCopyPartLayout.def)
+set_target_properties(OstrelCopyPartLayout PROPERTIES
+  PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugin)
+target_include_directories(OstrelCopyPartLayout PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(OstrelCopyPartLayout PRIVATE ostrel_core user32)
+ostrel_warnings(OstrelCopyPartLayout)
+
+# Copies the plug-in next to a program that loads it.
+function(ostrel_place_plugin_beside target)
+  add_dependencies(${target} OstrelCopyPartLayout)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+      $<TARGET_FILE:OstrelCopyPartLayout> $<TARGET_FILE_DIR:${target}>)
+endfunction()
+
+# A program that is the host: it exports the FX_ functions under their plain names.
+function(ostrel_host_program target output_name output_dir)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output_name}
+    SUFFIX ".EXE"
+    RUNTIME_OUTPUT_DIRECTORY ${output_dir})
+  target_link_libraries(${target} PRIVATE simhost)
+  target_link_options(${target} PRIVATE -Wl,--kill-at)
+  ostrel_warnings(${target})
+  ostrel_place_plugin_beside(${target})
+endfunction()
+
+# --- The stand-in host program -----------------------------------------------
+file(GLOB SIMHOST_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/app/*.cpp)
+add_executable(finale_host ${SIMHOST_APP_SOURCES})
+ostrel_host_program(finale_host FINALE ${CMAKE_BINARY_DIR}/host)
+target_link_libraries(finale_host PRIVATE ostrel_core)
+
+# --- Windows tests -----------------------------------------------------------
+file(GLOB WIN_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(win_test_support OBJECT ${WIN_SUPPORT_SOURCES})
+target_include_directories(win_test_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(win_test_support PUBLIC GTest::gtest user32)
+ostrel_warnings(win_test_support)
+
+set(WIN_TEST_ENV "WINEDEBUG=-all")
+
+# The host as FINALE.EXE: the real DLL against the stand-in host, and the
+# non-UI code built for Windows against the same host in-process.
+file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tests/common/*.cpp
+  ${CMAKE_SOURCE_DIR}/tests/win/*.cpp
+  ${OSTREL_UI_SOURCES})
+add_executable(win_tests ${WIN_TEST_SOURCES})
+ostrel_host_program(win_tests FINALE ${CMAKE_BINARY_DIR}/tests/finale)
+target_link_libraries(win_tests PRIVATE ostrel_core win_test_support GTest::gtest_main)
+gtest_discover_tests(win_tests
+  DISCOVERY_MODE PRE_TEST
+  TEST_PREFIX "win."
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
+
+# The host under its demo name.
+file(GLOB FINDEMO_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/findemo/*.cpp)
+add_executable(findemo_tests ${FINDEMO_TEST_SOURCES})
+ostrel_host_program(findemo_tests FINDEMO ${CMAKE_BINARY_DIR}/tests/findemo)
+target_link_libraries(findemo_tests PRIVATE win_test_support GTest::gtest_main)
+gtest_discover_tests(findemo_tests
+  DISCOVERY_MODE PRE_TEST
+  TEST_PREFIX "findemo."
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
+
+# A program that is not the host and exports nothing: the plug-in finds no host.
+file(GLOB NOHOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/nohost/*.cpp)
+add_executable(nohost_tests ${NOHOST_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win/PluginModule.cpp)
+target_include_directories(nohost_tests PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(nohost_tests PROPERTIES
+  OUTPUT_NAME NOHOST SUFFIX ".EXE"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/nohost)
+target_link_libraries(nohost_tests PRIVATE win_test_support GTest::gtest_main)
+ostrel_warnings(nohost_tests)
+ostrel_place_plugin_beside(nohost_tests)
+gtest_discover_tests(nohost_tests
+  DISCOVERY_MODE PRE_TEST
+  TEST_PREFIX "nohost."
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
+
+# The binary contract of the DLL: exports, imports, no static initialisers,
+# the dialog template and the version resource.
+add_test(NAME dll.binary_contract
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_dll.py
+    $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check)

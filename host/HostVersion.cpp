@@ -1,0 +1,3 @@
+#include "host/HostVersion.h"
+
+uint32_t hostVersionWord = 0x12050000;

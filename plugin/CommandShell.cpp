@@ -1,0 +1,5 @@
+#include "plugin/CommandShell.h"
+
+void RunCommand(HWND) {}
+
+void TearDown() {}

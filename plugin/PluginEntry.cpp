@@ -1,0 +1,78 @@
+#include "plugin/PluginEntry.h"
+
+#include <cstddef>
+
+#include "host/HostVersion.h"
+#include "plugin/CommandShell.h"
+#include "plugin/PluginGlobals.h"
+
+namespace {
+
+const char kMenuText[] = "Ostrel Copy Part Layout...";
+const char kDescription[] = "Copies a complete layout from another part in the document.";
+const char kThirdText[] = "Copy Part Layout";
+
+// At most 64 bytes of the text, the rest of the 64-byte field NUL-filled.
+void CopyNarrowField(char (&field)[64], const char* text) {
+  size_t i = 0;
+  for (; i < sizeof(field) && text[i] != '\0'; ++i) field[i] = text[i];
+  for (; i < sizeof(field); ++i) field[i] = '\0';
+}
+
+// At most 63 units, one unit per byte, and one NUL after them; the units
+// behind that NUL stay as the host left them.
+void CopyWideField(char16_t (&field)[128], const char* text) {
+  size_t i = 0;
+  for (; i < 63 && text[i] != '\0'; ++i)
+    field[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  field[i] = u'\0';
+}
+
+// A 16-bit argument in its 32-bit slot.
+int16_t Signed16(uint32_t slot) { return static_cast<int16_t>(slot & 0xFFFF); }
+
+}  // namespace
+
+extern "C" {
+
+uint32_t __stdcall FinaleExtensionVersion(uint32_t hostVersion) noexcept {
+  hostVersionWord = hostVersion;
+  return kPluginInterfaceVersion;
+}
+
+int32_t __stdcall FinaleExtensionInit(uint32_t, uint32_t* flags) noexcept {
+  rememberedMultiMeasureRests = true;
+  if (flags != nullptr) *flags |= 1u;
+  return 1;
+}
+
+int32_t __stdcall FinaleExtensionEnumerate(uint32_t, uint32_t index,
+                                           EnumerateRecord* record) noexcept {
+  if (Signed16(index) >= 1 || record == nullptr) return 0;
+  CopyNarrowField(record->menuText, kMenuText);
+  CopyNarrowField(record->description, kDescription);
+  CopyNarrowField(record->thirdText, kThirdText);
+  record->word = 0;
+  return 1;
+}
+
+int32_t __stdcall FinaleExtensionEnumerate_UTF16(uint32_t, uint32_t index,
+                                                 EnumerateRecordUTF16* record) noexcept {
+  if (Signed16(index) != 0 || record == nullptr) return 0;
+  CopyWideField(record->menuText, kMenuText);
+  CopyWideField(record->description, kDescription);
+  CopyWideField(record->thirdText, kThirdText);
+  record->word = 0;
+  return 1;
+}
+
+int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t) noexcept {
+  RunCommand(owner);
+  return 0;
+}
+
+int32_t __stdcall FinaleExtensionGetMenuStatus(uint32_t) noexcept { return 1; }
+
+void __stdcall FinaleExtensionTerminate(uint32_t) noexcept { TearDown(); }
+
+}  // extern "C"

@@ -1,0 +1,3 @@
+#include "plugin/PluginGlobals.h"
+
+bool rememberedMultiMeasureRests = false;

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test of both configurations:
+# native 32-bit under the sanitizers, and the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/setup.sh
+
+echo "build: native 32-bit with sanitizers"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+
+echo "build: Windows (mingw-w64 i686)"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+
+echo "test: native"
+ctest --preset native -j "$jobs"
+
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+wine_env_start "$PWD/build/win32"
+echo "test: Windows, under Wine on display $DISPLAY"
+ctest --preset win32 -j "$jobs"

@@ -1,0 +1,58 @@
+# Sourced by the scripts that run Windows programs: a Wine prefix inside the
+# build folder, a virtual display, and a persistent wineserver for speed.
+# Call wine_env_start <build dir>; an EXIT trap stops what it started.
+
+wine_env_start() {
+  local build_dir=$1
+  export WINEPREFIX="$build_dir/wineprefix"
+  export WINEDEBUG=-all
+  export WINEARCH=win32
+  # No Mono or Gecko installers: the tests need neither.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+
+  if [ -z "${DISPLAY:-}" ] || [ "${OSTREL_OWN_DISPLAY:-1}" = 1 ]; then
+    wine_env_start_xvfb
+  fi
+
+  if [ ! -f "$WINEPREFIX/.ostrel-ready" ]; then
+    echo "wine: preparing the Wine prefix in $WINEPREFIX (first time only, about 10 s)"
+    rm -rf "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    # Unmanaged X11 windows: no window manager wait when a window closes.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # No crash dialog waiting for a person.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.ostrel-ready"
+  fi
+  # Keep one wineserver for all the test programs: each start is then cheap,
+  # and parallel first starts cannot race.
+  wineserver -p
+  trap wine_env_stop EXIT
+  # Start Wine's background services now, detached from any output pipe: a
+  # service that inherited CTest's pipe would keep CTest waiting.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+wine_env_start_xvfb() {
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  OSTREL_XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(cat "$display_file")"
+  rm -f "$display_file"
+}
+
+wine_env_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  if [ -n "${OSTREL_XVFB_PID:-}" ]; then
+    kill "$OSTREL_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$OSTREL_XVFB_PID" 2>/dev/null || true
+  fi
+}

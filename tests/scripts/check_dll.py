@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Checks the built plug-in DLL as the host will meet it: its exports, its
+imports, the absence of static initialisers of its own, the copy dialog's
+template (read byte for byte from the compiled resource) and the version
+resource.
+
+Usage: check_dll.py <OstrelCopyPartLayout.dll> <scratch folder>
+"""
+import os
+import re
+import struct
+import subprocess
+import sys
+
+OBJDUMP = "i686-w64-mingw32-objdump"
+NM = "i686-w64-mingw32-nm"
+WINDRES = "i686-w64-mingw32-windres"
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message)
+
+
+def run(*args):
+    return subprocess.run(args, check=True, capture_output=True, text=True).stdout
+
+
+def check_exports(headers):
+    table = re.search(r"\[Ordinal/Name Pointer\] Table\n((?:\s+\[\s*\d+\] \S+\n)+)", headers)
+    names = sorted(re.findall(r"\] (\S+)", table.group(1))) if table else []
+    expected = sorted([
+        "FinaleExtensionVersion", "FinaleExtensionInit", "FinaleExtensionEnumerate",
+        "FinaleExtensionEnumerate_UTF16", "FinaleExtensionInvoke",
+        "FinaleExtensionGetMenuStatus", "FinaleExtensionTerminate"])
+    if names != expected:
+        fail("exports are not the seven plain entry points: %s" % names)
+
+
+def check_imports(headers):
+    imported = sorted({name.upper() for name in re.findall(r"DLL Name: (\S+)", headers)})
+    allowed = {"KERNEL32.DLL", "USER32.DLL", "MSVCRT.DLL"}
+    for name in imported:
+        if name not in allowed:
+            fail("imports a DLL that is not a system DLL: " + name)
+    if "KERNEL32.DLL" not in imported:
+        fail("does not import KERNEL32.DLL")
+    return imported
+
+
+def check_static_initialisers(symbols):
+    # libstdc++ brings one initialiser of its own (the emergency exception
+    # pool, next to __gnu_cxx::__freeres); it runs no code of the plug-in's.
+    own = [line for line in symbols.splitlines()
+           if "_GLOBAL__sub_I_" in line and "__gnu_cxx9__freeres" not in line
+           and "eh_alloc" not in line]
+    if own:
+        fail("static initialisers found:\n  " + "\n  ".join(own))
+
+
+def resources(res_path):
+    """Yields (type, name, data) for each entry of a compiled .res file."""
+    data = open(res_path, "rb").read()
+    offset = 0
+
+    def name_or_id(position):
+        if struct.unpack_from("<H", data, position)[0] == 0xFFFF:
+            return struct.unpack_from("<H", data, position + 2)[0], position + 4
+        end = position
+        while struct.unpack_from("<H", data, end)[0] != 0:
+            end += 2
+        return data[position:end].decode("utf-16-le"), end + 2
+
+    while offset + 8 <= len(data):
+        data_size, header_size = struct.unpack_from("<II", data, offset)
+        kind, position = name_or_id(offset + 8)
+        name, position = name_or_id(position)
+        body = data[offset + header_size: offset + header_size + data_size]
+        yield kind, name, body
+        offset += header_size + data_size
+        offset = (offset + 3) & ~3
+
+
+class Reader:
+    def __init__(self, data):
+        self.data, self.position = data, 0
+
+    def unpack(self, fmt):
+        values = struct.unpack_from("<" + fmt, self.data, self.position)
+        self.position += struct.calcsize("<" + fmt)
+        return values if len(values) > 1 else values[0]
+
+    def sz_or_ord(self):
+        first = self.unpack("H")
+        if first == 0xFFFF:
+            return self.unpack("H")
+        text = []
+        while first != 0:
+            text.append(chr(first))
+            first = self.unpack("H")
+        return "".join(text)
+
+    def align(self):
+        self.position = (self.position + 3) & ~3
+
+
+CLASS_ATOMS = {0x80: "BUTTON", 0x81: "EDIT", 0x82: "STATIC", 0x83: "LISTBOX"}
+
+
+def check_dialog(template):
+    r = Reader(template)
+    version, signature = r.unpack("HH")
+    if (version, signature) != (1, 0xFFFF):
+        fail("dialog 20128 is not an extended dialog template")
+        return
+    help_id, ex_style, style, count, x, y, cx, cy = r.unpack("IIIHhhhh")
+    menu, window_class, caption = r.sz_or_ord(), r.sz_or_ord(), r.sz_or_ord()
+    point_size, weight, italic, charset = r.unpack("HHBB")
+    typeface = r.sz_or_ord()
+    header = (ex_style, style, count, x, y, cx, cy, menu, window_class, caption,
+              point_size, weight, italic, charset, typeface)
+    expected = (0, 0x90CC0048, 7, 20, 40, 230, 120, "", "", "Ostrel Copy Part Layout",
+                8, 0, 0, 1, "MS Sans Serif")
+    if header != expected:
+        fail("dialog header differs:\n  got      %r\n  expected %r" % (header, expected))
+
+    expected_controls = [
+        (103, "STATIC", "Text", 0x50020000, 10, 5, 210, 8),
+        (101, "STATIC", "Copy page layout from &part:", 0x50020000, 10, 20, 120, 8),
+        (102, "LISTBOX", "", 0x50A10141, 10, 30, 120, 60),
+        (104, "BUTTON", "&Multi-measure Rests", 0x50010003, 140, 30, 85, 10),
+        (1, "BUTTON", "&Copy Layout", 0x50010001, 145, 60, 70, 14),
+        (2, "BUTTON", "C&lose", 0x50010000, 160, 80, 40, 14),
+        (105, "BUTTON", "&View Selected", 0x50010000, 35, 100, 70, 14),
+    ]
+    controls = []
+    for _ in range(count):
+        r.align()
+        _help, control_ex_style, control_style, cx_, cy_, cw, ch, control_id = r.unpack("IIIhhhhI")
+        control_class = r.sz_or_ord()
+        if isinstance(control_class, int):
+            control_class = CLASS_ATOMS.get(control_class, control_class)
+        text = r.sz_or_ord()
+        extra = r.unpack("H")
+        r.position += extra
+        if control_ex_style != 0:
+            fail("control %d has an extended style 0x%X" % (control_id, control_ex_style))
+        controls.append((control_id, str(control_class).upper(), text, control_style,
+                         cx_, cy_, cw, ch))
+    if controls != expected_controls:
+        fail("dialog controls differ:\n  got      %r\n  expected %r" % (controls, expected_controls))
+    listbox_style = 0x50A10141
+    if listbox_style & 0x0002:
+        fail("the part list sorts")
+
+
+def check_version(block):
+    fixed = block.find(struct.pack("<I", 0xFEEF04BD))
+    if fixed < 0:
+        fail("no fixed file information in the version resource")
+        return
+    _sig, _struct_version, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", block, fixed)
+    if (file_ms, file_ls, product_ms, product_ls) != (0x00010000, 0x00040000, 0x00010000, 0x00040000):
+        fail("version numbers are not 1,0,4,0")
+    text = block.decode("utf-16-le", errors="ignore")
+    for key, value in (("FileDescription", "Ostrel Copy Part Layout plug-in for Finale(R)"),
+                       ("ProductName", "Ostrel Copy Part Layout")):
+        if not re.search(key + r"\x00+" + re.escape(value) + r"\x00", text):
+            fail("version resource lacks %s \"%s\"" % (key, value))
+
+
+def main():
+    dll, scratch = sys.argv[1], sys.argv[2]
+    os.makedirs(scratch, exist_ok=True)
+    headers = run(OBJDUMP, "-p", dll)
+    check_exports(headers)
+    imported = check_imports(headers)
+    check_static_initialisers(run(NM, dll))
+
+    res_path = os.path.join(scratch, "resources.res")
+    subprocess.run([WINDRES, "-i", dll, "-O", "res", "-o", res_path], check=True)
+    found = {(kind, name): body for kind, name, body in resources(res_path)}
+    RT_DIALOG, RT_VERSION = 5, 16
+    if (RT_DIALOG, 20128) in found:
+        check_dialog(found[(RT_DIALOG, 20128)])
+    else:
+        fail("no dialog resource 20128")
+    version = [body for (kind, _), body in found.items() if kind == RT_VERSION]
+    if version:
+        check_version(version[0])
+    else:
+        fail("no version resource")
+
+    if failures:
+        return 1
+    print("DLL contract holds: 7 plain exports; imports %s; no static initialisers; "
+          "dialog 20128 and version 1.0.4.0 as specified" % ", ".join(imported))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
