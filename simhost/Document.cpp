@@ -2,12 +2,28 @@
 
 namespace simhost {
 
+SimPart* SimDocument::FindPart(uint16_t id) {
+  for (SimPart& part : parts)
+    if (part.id == id) return &part;
+  return nullptr;
+}
+
+const SimPart* SimDocument::FindPart(uint16_t id) const {
+  for (const SimPart& part : parts)
+    if (part.id == id) return &part;
+  return nullptr;
+}
+
 DocumentStore::DocumentStore() { Reset(); }
 
 void DocumentStore::Reset() {
   documents_.clear();
   SimDocument document;
-  document.parts.push_back(SimPart{0, "Score", u"Score"});
+  SimPart score;
+  score.id = 0;
+  score.name = "Score";
+  score.name16 = u"Score";
+  document.parts.push_back(score);
   documents_.push_back(document);
   current_ = 0;
 }
