@@ -13,6 +13,7 @@ struct HostCall {
   std::vector<uint32_t> args;    // the 32-bit argument slots, in order
   std::string text;              // an 8-bit text argument, when the call has one
   std::u16string text16;         // a UTF-16 text argument, when the call has one
+  bool insideEdit = false;       // an edit was open when the call arrived
 };
 
 class CallLog {

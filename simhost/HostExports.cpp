@@ -32,6 +32,7 @@ void Record(const char* function, std::vector<uint32_t> args, std::string text =
   call.args = std::move(args);
   call.text = std::move(text);
   call.text16 = std::move(text16);
+  call.insideEdit = SimHost::Get().Edits().IsOpen();
   SimHost::Get().Log().Record(std::move(call));
 }
 

@@ -48,7 +48,7 @@ class SimHost {
 
   CallLog log_;
   DocumentStore documents_;
-  EditHistory edits_;
+  EditHistory edits_{documents_};
   DialogService dialogs_;
   std::string moduleName_ = "FINALE.EXE";
   std::set<std::string> missing_;
