@@ -12,19 +12,20 @@
 
 namespace {
 
-// An item with a key that counts its destructions in a shared tally.
+// An item with a key that counts its destructions in a shared tally, by key
+// (addresses of deleted items may be reused).
 class Item : public __FCBase {
  public:
-  Item(int key, std::map<const Item*, int>* deaths, char tag = ' ')
+  Item(int key, std::map<int, int>* deaths, char tag = ' ')
       : key(key), tag(tag), deaths_(deaths) {}
   ~Item() override {
-    if (deaths_ != nullptr) ++(*deaths_)[this];
+    if (deaths_ != nullptr) ++(*deaths_)[key];
   }
   int key;
   char tag;
 
  private:
-  std::map<const Item*, int>* deaths_;
+  std::map<int, int>* deaths_;
 };
 
 int KeyOf(__FCBase* item) { return static_cast<Item*>(item)->key; }
@@ -49,7 +50,7 @@ class Collection : public ::testing::Test {
     }
     return keys;
   }
-  std::map<const Item*, int> deaths;
+  std::map<int, int> deaths;
 };
 
 // Records every call and answers from a script.
@@ -150,21 +151,19 @@ TEST_F(Collection, GetItemAtAnswersNullOutsideTheItems) {
 }
 
 TEST_F(Collection, ClearAllDeletesEachItemOnceAndKeepsCapacity) {
-  std::vector<Item*> items;
   {
     __FCCollection c;
-    std::initializer_list<int> keys = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    items = Fill(c, keys);
+    Fill(c, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
     c.Add(nullptr);  // null slots are skipped
     c.ClearAll();
     EXPECT_EQ(c.GetCount(), 0);
     EXPECT_EQ(c.GetCapacity(), 20);
     EXPECT_EQ(c.GetItemAt(0), nullptr);
     ASSERT_EQ(deaths.size(), 15u);
-    for (Item* item : items) EXPECT_EQ(deaths[item], 1);
+    for (int key = 0; key < 15; ++key) EXPECT_EQ(deaths[key], 1) << key;
 
     // Reused after clearing; the collection's end deletes only the new items.
-    items = Fill(c, {20, 21});
+    Fill(c, {20, 21});
     EXPECT_EQ(c.GetCapacity(), 20);
     EXPECT_EQ(Keys(c), (std::vector<int>{20, 21}));
   }
@@ -225,7 +224,7 @@ TEST_F(Collection, HandlerThatOverridesNothingVisitsAllAndFindsNothing) {
 // Appends one item when it meets the first one; the appended item is visited too.
 class AppendingHandler : public FCIteratorHandler {
  public:
-  AppendingHandler(__FCCollection& c, std::map<const Item*, int>* deaths)
+  AppendingHandler(__FCCollection& c, std::map<int, int>* deaths)
       : collection(c), deaths(deaths) {}
   bool Iterate(__FCBase* item) override { return Visit(item); }
   bool IterateWithIndex(__FCBase* item, int32_t) override { return Visit(item); }
@@ -239,7 +238,7 @@ class AppendingHandler : public FCIteratorHandler {
     return true;
   }
   __FCCollection& collection;
-  std::map<const Item*, int>* deaths;
+  std::map<int, int>* deaths;
   std::vector<int> visited;
 };
 
