@@ -91,7 +91,7 @@ TEST_F(HostBridge, WithoutHostModuleEveryFunctionAnswersItsDefault) {
 
 TEST_F(HostBridge, FindsTheHostUnderItsDemoName) {
   Host().SetModuleName("FINDEMO.EXE");
-  Host().Documents().SetCurrentPartID(3);
+  Host().Documents().Current().currentPartID = 3;
   EXPECT_EQ(FX_GetCurrentPartID(), 3);
   EXPECT_EQ(ModulesAskedFor(), (std::vector<std::string>{"FINALE.EXE", "FINDEMO.EXE"}));
 }
