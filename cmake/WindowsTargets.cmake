@@ -57,7 +57,7 @@ file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/tests/common/*.cpp
   ${CMAKE_SOURCE_DIR}/tests/win/*.cpp
   ${OSTREL_UI_SOURCES})
-add_executable(win_tests ${WIN_TEST_SOURCES})
+add_executable(win_tests ${WIN_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/TestDialogs.rc)
 ostrel_host_program(win_tests FINALE ${CMAKE_BINARY_DIR}/tests/finale)
 target_link_libraries(win_tests PRIVATE ostrel_core win_test_support GTest::gtest_main)
 gtest_discover_tests(win_tests

@@ -1,8 +1,13 @@
 // The host's dialog service: runs a plug-in's modeless dialog from the
 // plug-in's own resources and forwards every message to its dialog procedure.
+//
+// In the Windows build the dialogs are real windows (simhost/win); the native
+// build only keeps a record of what was asked for (simhost/native).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "host/Platform.h"
 
@@ -11,8 +16,23 @@ namespace simhost {
 typedef int32_t(FX_STDCALL* PluginDialogProc)(HWND dialog, uint32_t message, uint32_t wParam,
                                               int32_t lParam, void* windowObject);
 
+// A dialog that the plug-in asked for and that is still open.
+struct OpenDialog {
+  HWND window;
+  int16_t resourceID;
+  PluginDialogProc proc;
+  void* windowObject;
+};
+
 class DialogService {
  public:
+  DialogService();
+  ~DialogService();
+  DialogService(const DialogService&) = delete;  // not copyable, not moveable
+  DialogService& operator=(const DialogService&) = delete;
+
+  // Ends every open dialog without telling the plug-in, forgets the resource
+  // module and the current window, and enables the host's window again.
   void Reset();
 
   int32_t Dialog(int16_t resourceID, PluginDialogProc proc, HWND owner, void* windowObject);
@@ -24,7 +44,23 @@ class DialogService {
   void GetItemTextUTF16(HWND dialog, int16_t controlID, char16_t* buffer, int32_t capacity);
   int32_t SetItemText(HWND dialog, int16_t controlID, const char* text);
   int32_t SetItemTextUTF16(HWND dialog, int16_t controlID, const char16_t* text);
+  // What FX_GetCurrentWindow answers: the host's own window unless a test
+  // chose another one.
   HWND CurrentWindow();
+
+  // The module whose resources hold the dialog templates. Null (the default)
+  // means the module that holds the dialog procedure: the plug-in itself.
+  void SetResourceModule(HMODULE module);
+  // The host's own top-level window, created on first use (Windows build).
+  HWND HostWindow();
+  // Makes FX_GetCurrentWindow answer this window (null included).
+  void SetCurrentWindow(HWND window);
+  // The plug-in's dialogs that are open now, in the order they were opened.
+  std::vector<OpenDialog> OpenDialogs() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace simhost

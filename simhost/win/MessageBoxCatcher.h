@@ -1,0 +1,54 @@
+// Catches the message boxes that the calling thread opens while it lives:
+// records each box's owner, text, caption and style, lets the box's modal
+// loop run (the plug-in's modeless dialog keeps getting its messages), then
+// answers the box as a person pressing a button would. No box ever waits.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace simhost {
+
+struct CaughtMessageBox {
+  HWND owner = nullptr;  // the box's owner window (GW_OWNER)
+  std::u16string text;
+  std::u16string caption;
+  uint32_t style = 0;       // the MB_ style the box was asked for
+  bool styleKnown = false;  // false when this system's message box hid its request
+};
+
+class MessageBoxCatcher {
+ public:
+  MessageBoxCatcher();
+  ~MessageBoxCatcher();
+  MessageBoxCatcher(const MessageBoxCatcher&) = delete;  // not copyable, not moveable
+  MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+  const std::vector<CaughtMessageBox>& Boxes() const { return boxes_; }
+
+  // The button that answers the boxes (IDOK unless chosen otherwise).
+  void SetAnswer(int buttonID) { answer_ = buttonID; }
+  // How long each box stays open before it is answered; its modal loop runs
+  // meanwhile. 0 answers at the loop's first turn.
+  void SetOpenFor(UINT milliseconds) { openFor_ = milliseconds; }
+  // Runs inside the box's modal loop, just before the box is answered.
+  void SetWhileOpen(std::function<void(HWND box)> action) { whileOpen_ = std::move(action); }
+
+ private:
+  static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK Answer(HWND box, UINT message, UINT_PTR timerID, DWORD time);
+  void Catch(HWND box, LPARAM initParam);
+
+  HHOOK hook_ = nullptr;
+  MessageBoxCatcher* previous_ = nullptr;
+  std::vector<CaughtMessageBox> boxes_;
+  int answer_ = IDOK;
+  UINT openFor_ = 0;
+  std::function<void(HWND)> whileOpen_;
+};
+
+}  // namespace simhost
