@@ -98,3 +98,6 @@ gtest_discover_tests(nohost_tests
 add_test(NAME dll.binary_contract
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_dll.py
     $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check)
+
+# --- The release package -----------------------------------------------------
+include(${CMAKE_SOURCE_DIR}/cmake/ReleasePackage.cmake)
