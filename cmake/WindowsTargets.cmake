@@ -63,6 +63,8 @@ target_link_libraries(win_tests PRIVATE ostrel_core win_test_support GTest::gtes
 gtest_discover_tests(win_tests
   DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "win."
+  # Table rows are named by their own names, not by a dump of their bytes.
+  NO_PRETTY_VALUES
   DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
 

@@ -1,8 +1,8 @@
 // The seven entry points of the real DLL, as the host calls them.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "simhost/SimHost.h"
 #include "tests/support/PluginFixture.h"

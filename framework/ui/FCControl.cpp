@@ -1,0 +1,140 @@
+#include "framework/ui/FCControl.h"
+
+#include <memory>
+
+#include "framework/ui/FCResourceWindow.h"
+#include "host/FinaleHost.h"
+#include "host/HostVersion.h"
+
+namespace {
+
+// Capacity of the text blocks handed to the host, in bytes or UTF-16 units.
+constexpr int32_t kTextCapacity = 5000;
+// Move or size an item without touching its Z order or activating anything.
+constexpr UINT kMoveOnlyFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+constexpr UINT kSizeOnlyFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+
+}  // namespace
+
+// FCControl -----------------------------------------------------------------------
+
+const char* FCControl::ClassName() const { return "FCControl"; }
+
+HWND FCControl::GetWindowHandle() const {
+  return parentWindow != nullptr ? parentWindow->GetWindowHandle() : nullptr;
+}
+
+int32_t FCControl::GetControlType() { return 0; }
+
+void FCControl::Redraw() {
+  InvalidateRect(GetDlgItem(GetWindowHandle(), controlID), nullptr, FALSE);
+}
+
+void FCControl::SetEnable(bool enable) {
+  FX_EnableDlgItem(GetWindowHandle(), controlID, enable ? 1 : 0);
+}
+
+bool FCControl::GetEnable() {
+  return IsWindowEnabled(GetDlgItem(GetWindowHandle(), controlID)) != 0;
+}
+
+void FCControl::SetVisible(bool show) {
+  ShowWindow(GetDlgItem(GetWindowHandle(), controlID), show ? SW_SHOW : SW_HIDE);
+}
+
+void FCControl::SetText(const FCString* text) {
+  if (hostVersionWord < kHostVersionUTF16) {
+    FX_SetDlgString(GetWindowHandle(), controlID, text != nullptr ? text->GetCString() : "");
+    return;
+  }
+  const char16_t* units = text != nullptr ? text->GetUTF16() : nullptr;
+  FX_SetDlgString_UTF16(GetWindowHandle(), controlID, units != nullptr ? units : u"");
+}
+
+void FCControl::GetText(FCString* text) {
+  if (text == nullptr) return;
+  if (hostVersionWord < kHostVersionUTF16) {
+    std::unique_ptr<char[]> block(new char[kTextCapacity]);
+    block[0] = '\0';
+    FX_GetDlgString(GetWindowHandle(), controlID, block.get(), kTextCapacity);
+    block[kTextCapacity - 1] = '\0';  // a host that filled the block leaves no terminator
+    text->SetCString(block.get());
+    return;
+  }
+  std::unique_ptr<char16_t[]> block(new char16_t[kTextCapacity]);
+  block[0] = u'\0';
+  FX_GetDlgString_UTF16(GetWindowHandle(), controlID, block.get(), kTextCapacity);
+  block[kTextCapacity - 1] = u'\0';
+  text->SetUTF16(block.get());
+}
+
+void FCControl::MoveBy(int32_t deltaX, int32_t deltaY) {
+  if (parentWindow == nullptr) return;
+  HWND window = GetWindowHandle();
+  HWND item = GetDlgItem(window, controlID);
+  RECT rect = {};
+  GetWindowRect(item, &rect);
+  POINT corner = {rect.left, rect.top};
+  ScreenToClient(window, &corner);
+  if (parentWindow->IsDeferredLayout()) {
+    pendingRect.x = corner.x + deltaX;
+    pendingRect.y = corner.y + deltaY;
+    movePending = true;
+    return;
+  }
+  SetWindowPos(item, nullptr, corner.x + deltaX, corner.y + deltaY, 0, 0, kMoveOnlyFlags);
+}
+
+void FCControl::ResizeBy(int32_t deltaWidth, int32_t deltaHeight) {
+  if (parentWindow == nullptr) return;
+  HWND item = GetDlgItem(GetWindowHandle(), controlID);
+  RECT rect = {};
+  GetWindowRect(item, &rect);
+  const int32_t width = (rect.right - rect.left) + deltaWidth;
+  const int32_t height = (rect.bottom - rect.top) + deltaHeight;
+  if (parentWindow->IsDeferredLayout()) {
+    pendingRect.width = width;
+    pendingRect.height = height;
+    sizePending = true;
+    return;
+  }
+  SetWindowPos(item, nullptr, 0, 0, width, height, kSizeOnlyFlags);
+}
+
+// FCCtrlStatic ----------------------------------------------------------------------
+
+const char* FCCtrlStatic::ClassName() const { return "FCCtrlStatic"; }
+
+// FCCtrlCheckbox --------------------------------------------------------------------
+
+// Value kind 1 of the host's item values is the check state.
+void FCCtrlCheckbox::SetCheck(int32_t state) {
+  FX_SetDlgItemVal(GetWindowHandle(), GetControlID(), 1, static_cast<int16_t>(state & 0xFFFF));
+}
+
+int32_t FCCtrlCheckbox::GetCheck() {
+  return FX_GetDlgItemVal(GetWindowHandle(), GetControlID(), 1);
+}
+
+// FCCtrlListBox ---------------------------------------------------------------------
+
+const char* FCCtrlListBox::ClassName() const { return "FCCtrlListBox"; }
+
+void FCCtrlListBox::AddString(const FCString* text) {
+  if (text == nullptr) return;
+  SendDlgItemMessageA(GetWindowHandle(), GetControlID(), LB_ADDSTRING, 0,
+                      reinterpret_cast<LPARAM>(text->GetCString()));
+}
+
+void FCCtrlListBox::Clear() {
+  SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_RESETCONTENT, 0, 0);
+}
+
+int32_t FCCtrlListBox::GetSelectedItem() {
+  return static_cast<int32_t>(
+      SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_GETCURSEL, 0, 0));
+}
+
+void FCCtrlListBox::SetSelectedItem(int32_t row) {
+  SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}

@@ -1,0 +1,276 @@
+#include "framework/ui/FCResourceWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "host/FinaleHost.h"
+
+namespace {
+
+// Place a window or item without touching the Z order or activating anything.
+constexpr UINT kPlaceFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+// WM_FLOATSTATUS: a frame of the host's class library tells its floating
+// windows that it was enabled, disabled, activated or deactivated.
+constexpr uint32_t kFloatStatus = 0x036D;
+
+}  // namespace
+
+FCResourceWindow::~FCResourceWindow() { EndHostDialog(); }
+
+// The Part's rule ended the host dialog only while it was visible; a hidden
+// dialog would outlive this object and keep calling DialogProc with it.
+void FCResourceWindow::EndHostDialog() {
+  if (windowHandle == nullptr) return;
+  if (IsWindow(windowHandle)) FX_EndDialog(windowHandle);
+  windowHandle = nullptr;
+}
+
+void FCResourceWindow::CloseWindow() {
+  closed = true;
+  EndHostDialog();
+}
+
+void FCResourceWindow::InitWindow() {
+  closed = false;
+  RECT window = {};
+  GetWindowRect(windowHandle, &window);
+  maxWidth = minWidth = window.right - window.left;
+  maxHeight = minHeight = window.bottom - window.top;
+  RECT client = {};
+  GetClientRect(windowHandle, &client);
+  clientWidth = client.right - client.left;
+  clientHeight = client.bottom - client.top;
+}
+
+void FCResourceWindow::OnCancel() {
+  if (!closed) CloseWindow();
+}
+
+void FCResourceWindow::OnOk() {
+  if (!closed) CloseWindow();
+}
+
+void FCResourceWindow::OnClose() {
+  if (!closed) CloseWindow();
+}
+
+bool FCResourceWindow::HandleCommand(FCControl*) { return false; }
+
+void FCResourceWindow::HandleUpDown(FCControl*, int32_t) {}
+
+void FCResourceWindow::HandleTimer(uint32_t) {}
+
+void FCResourceWindow::HandleActivate(bool) {}
+
+void FCResourceWindow::HandleResize(int32_t, int32_t, int32_t, int32_t) {}
+
+// Only up-down controls notify anything the base reacts to; it never claims
+// the notification.
+bool FCResourceWindow::HandleNotify(uint32_t identifier, NMHDR* header) {
+  FCControl* control = FindControl(identifier & 0xFFFF);
+  if (control != nullptr && header != nullptr && header->code == static_cast<UINT>(UDN_DELTAPOS))
+    HandleUpDown(control, reinterpret_cast<NMUPDOWN*>(header)->iDelta);
+  return false;
+}
+
+void FCResourceWindow::ShowModeless(HWND owner) {
+  if (windowHandle != nullptr) {
+    ShowWindow(windowHandle, SW_SHOWNORMAL);
+    // Showing can run handlers that close the window.
+    if (windowHandle != nullptr) SetActiveWindow(windowHandle);
+    return;
+  }
+  // The window becomes known when the host delivers WM_INITDIALOG.
+  FX_Dialog(static_cast<int16_t>(resourceID), DialogProc, owner, 0, this);
+}
+
+FCCtrlStatic* FCResourceWindow::CreateStatic(int16_t id) {
+  return AddControl(new FCCtrlStatic(id));
+}
+
+FCCtrlCheckbox* FCResourceWindow::CreateCheckbox(int16_t id) {
+  return AddControl(new FCCtrlCheckbox(id));
+}
+
+FCCtrlButton* FCResourceWindow::CreateButton(int16_t id) {
+  return AddControl(new FCCtrlButton(id));
+}
+
+FCCtrlListBox* FCResourceWindow::CreateListBox(int16_t id) {
+  return AddControl(new FCCtrlListBox(id));
+}
+
+// IDs arrive as the unsigned low half of a message argument; control IDs are
+// signed, so nothing above 32767 is ever found.
+FCControl* FCResourceWindow::FindControl(int32_t id) const {
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    FCControl* control = static_cast<FCControl*>(GetItemAt(index));
+    if (control != nullptr && control->controlID == id) return control;
+  }
+  return nullptr;
+}
+
+// A host's modal dialog disables its top-level window; the plug-in's
+// modeless dialog is disabled with it. No current window disables it too.
+void FCResourceWindow::SyncEnableWithHost() {
+  HWND hostWindow = FX_GetCurrentWindow();
+  for (HWND parent = GetParent(hostWindow); parent != nullptr; parent = GetParent(hostWindow))
+    hostWindow = parent;
+  EnableWindow(windowHandle, IsWindowEnabled(hostWindow) != 0);
+}
+
+void FCResourceWindow::StorePlacement() {
+  RECT window = {};
+  GetWindowRect(windowHandle, &window);
+  rememberedX = window.left;
+  rememberedY = window.top;
+  rememberedWidth = window.right - window.left;
+  rememberedHeight = window.bottom - window.top;
+  positionKnown = true;
+  sizeKnown = true;
+}
+
+bool FCResourceWindow::RestorePlacement() {
+  if (!positionKnown) return false;
+  if (sizeKnown) {
+    // Remembered raised for good; the maximum is not applied.
+    rememberedWidth = std::max(rememberedWidth, minWidth);
+    rememberedHeight = std::max(rememberedHeight, minHeight);
+  }
+  SetWindowPos(windowHandle, nullptr, rememberedX, rememberedY, rememberedWidth, rememberedHeight,
+               kPlaceFlags | (sizeKnown ? 0 : SWP_NOSIZE));
+  placementRestored = true;
+  return true;
+}
+
+void FCResourceWindow::BeginDeferredLayout() {
+  if (windowHandle == nullptr) return;
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    FCControl* control = static_cast<FCControl*>(GetItemAt(index));
+    if (control == nullptr) continue;
+    control->movePending = false;
+    control->sizePending = false;
+  }
+  deferredLayout = true;
+}
+
+bool FCResourceWindow::EndDeferredLayout() {
+  if (!deferredLayout || windowHandle == nullptr) return false;
+  int32_t pending = 0;
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    const FCControl* control = static_cast<const FCControl*>(GetItemAt(index));
+    if (control != nullptr && (control->movePending || control->sizePending)) ++pending;
+  }
+  if (pending == 0) return false;
+
+  HDWP batch = BeginDeferWindowPos(pending);
+  if (batch == nullptr) return false;
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    const FCControl* control = static_cast<const FCControl*>(GetItemAt(index));
+    if (control == nullptr || !(control->movePending || control->sizePending)) continue;
+    const UINT flags = kPlaceFlags | (control->movePending ? 0 : SWP_NOMOVE) |
+                       (control->sizePending ? 0 : SWP_NOSIZE);
+    const FCControl::PendingRect& rect = control->pendingRect;
+    batch = DeferWindowPos(batch, GetDlgItem(windowHandle, control->controlID), nullptr, rect.x,
+                           rect.y, rect.width, rect.height, flags);
+    // A failed step gives up the batch; the recorded changes stay until the
+    // next BeginDeferredLayout.
+    if (batch == nullptr) return false;
+  }
+  EndDeferWindowPos(batch);
+
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    FCControl* control = static_cast<FCControl*>(GetItemAt(index));
+    if (control == nullptr) continue;
+    control->movePending = false;
+    control->sizePending = false;
+  }
+  deferredLayout = false;
+  return true;
+}
+
+// DialogProc ----------------------------------------------------------------------
+
+int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
+                             void* windowObject) noexcept {
+  if (windowObject == nullptr) return 0;
+  FCResourceWindow& window = *static_cast<FCResourceWindow*>(windowObject);
+  try {
+    switch (message) {
+      case WM_INITDIALOG:
+        window.windowHandle = windowHandle;
+        window.initialising = true;
+        window.InitWindow();
+        return 0;
+      case WM_SHOWWINDOW:
+        if (window.initialising && window.placementRestored) window.RestorePlacement();
+        window.initialising = false;
+        window.placementRestored = false;
+        return 0;
+      case WM_COMMAND: {
+        // The notification code in the high half is not looked at.
+        FCControl* control = window.FindControl(wParam & 0xFFFF);
+        if (control == nullptr || control->GetCommandKind() == 0)
+          return window.HandleCommand(control) ? 1 : 0;
+        switch (control->GetCommandKind()) {
+          case 1:
+            window.OnOk();
+            break;
+          case 2:
+            window.OnCancel();
+            break;
+          case 3:
+            window.OnClose();
+            break;
+          default:
+            break;
+        }
+        return 1;
+      }
+      case WM_CLOSE:
+        window.OnCancel();
+        return 0;
+      case WM_TIMER:
+        window.HandleTimer(wParam);
+        return 0;
+      case WM_ACTIVATE:
+        window.HandleActivate((wParam & 0xFFFF) != 0);
+        window.SyncEnableWithHost();
+        return 0;
+      case WM_WINDOWPOSCHANGING:
+      case kFloatStatus:
+        window.SyncEnableWithHost();
+        return 0;
+      case WM_SIZE:
+        if (wParam == SIZE_RESTORED) {
+          const int32_t width = static_cast<int32_t>(static_cast<uint32_t>(lParam) & 0xFFFF);
+          const int32_t height = static_cast<int32_t>(static_cast<uint32_t>(lParam) >> 16);
+          if (window.clientWidth != 0)
+            window.HandleResize(width, height, window.clientWidth, window.clientHeight);
+          window.clientWidth = width;
+          window.clientHeight = height;
+        }
+        return 0;
+      case WM_GETMINMAXINFO: {
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(static_cast<intptr_t>(lParam));
+        if (info != nullptr) {
+          info->ptMinTrackSize.x = window.minWidth;
+          info->ptMinTrackSize.y = window.minHeight;
+          info->ptMaxTrackSize.x = window.maxWidth;
+          info->ptMaxTrackSize.y = window.maxHeight;
+        }
+        return 0;
+      }
+      case WM_NOTIFY:
+        return window.HandleNotify(wParam, reinterpret_cast<NMHDR*>(static_cast<intptr_t>(lParam)))
+                   ? 1
+                   : 0;
+      default:
+        return 0;
+    }
+  } catch (...) {
+    // Nothing may unwind into the host's message loop.
+    return 0;
+  }
+}

@@ -1,0 +1,119 @@
+// Modeless dialog windows made from a template in the plug-in's resources.
+// The plug-in never creates a window itself: it asks the host to run the
+// dialog (FX_Dialog) with DialogProc and the window object, and the host
+// hands every message of the dialog back to DialogProc with that object.
+// The window turns messages into its virtual operations, keeps the dialog's
+// size limits, remembers its placement, moves controls in batches and owns
+// its control objects (the items of its collection, in creation order).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/FCCollection.h"
+#include "framework/ui/FCControl.h"
+#include "host/Platform.h"
+
+// The framework's dialog procedure, handed to the host with FX_Dialog. A
+// null window object answers 0 and touches nothing.
+int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
+                             void* window) noexcept;
+
+// The base of the framework's windows; everything a window does is in
+// FCResourceWindow.
+class FCUserWindow : public __FCCollection {
+ protected:
+  FCUserWindow() = default;
+};
+
+class FCResourceWindow : public FCUserWindow {
+ public:
+  explicit FCResourceWindow(int32_t resourceID) : resourceID(resourceID) {}
+  // Ends a dialog that still exists, then the collection deletes the controls.
+  ~FCResourceWindow() override;
+
+  // Virtual operations in this order, after those of __FCCollection.
+  // Ends the host dialog; the object stays and can open a new window later.
+  virtual void CloseWindow();
+  // Size limits: the window's present size as both minimum and maximum.
+  virtual void InitWindow();
+  virtual void OnCancel();
+  virtual void OnOk();
+  virtual void OnClose();
+  // WM_COMMAND of a control without a command kind (null for an unknown ID);
+  // true when handled.
+  virtual bool HandleCommand(FCControl* control);
+  virtual void HandleUpDown(FCControl* control, int32_t delta);
+  virtual void HandleTimer(uint32_t timerID);
+  virtual void HandleActivate(bool active);
+  // Client sizes, new and old, in pixels.
+  virtual void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
+                            int32_t oldHeight);
+  // WM_NOTIFY; true when handled.
+  virtual bool HandleNotify(uint32_t identifier, NMHDR* header);
+
+  HWND GetWindowHandle() const { return windowHandle; }
+  int32_t GetResourceID() const { return resourceID; }
+  bool IsClosed() const { return closed; }
+  bool IsDeferredLayout() const { return deferredLayout; }
+
+  // Shows and activates an open window, or asks the host to open one.
+  void ShowModeless(HWND owner);
+
+  // New controls for items of the template, owned by the window.
+  FCCtrlStatic* CreateStatic(int16_t id);
+  FCCtrlCheckbox* CreateCheckbox(int16_t id);
+  FCCtrlButton* CreateButton(int16_t id);
+  FCCtrlListBox* CreateListBox(int16_t id);
+  // The first control, in creation order, with this ID; null if none.
+  FCControl* FindControl(int32_t id) const;
+
+  // Enables the dialog exactly when the host's top-level window is enabled.
+  void SyncEnableWithHost();
+  void StorePlacement();
+  // Moves and sizes the window to the remembered placement, a remembered size
+  // raised to the minimum; false when no placement is remembered.
+  bool RestorePlacement();
+  // Control moves and resizes are recorded until EndDeferredLayout applies
+  // them in one batch; false when nothing was applied.
+  void BeginDeferredLayout();
+  bool EndDeferredLayout();
+
+ protected:
+  // Registers a control created elsewhere; the window owns it from now on.
+  template <typename Control>
+  Control* AddControl(Control* control) {
+    Add(control);
+    control->parentWindow = this;
+    return control;
+  }
+
+  HWND windowHandle = nullptr;
+  // Tracking limits reported at WM_GETMINMAXINFO.
+  int32_t maxWidth = 0;
+  int32_t minWidth = 0;
+  int32_t maxHeight = 0;
+  int32_t minHeight = 0;
+  // Last known client size; a width of 0 means not yet measured.
+  int32_t clientWidth = 0;
+  int32_t clientHeight = 0;
+  // Remembered placement: top-left corner in screen pixels, window size.
+  bool positionKnown = false;
+  int32_t rememberedX = 0;
+  int32_t rememberedY = 0;
+  bool sizeKnown = false;
+  int32_t rememberedWidth = 0;
+  int32_t rememberedHeight = 0;
+  bool deferredLayout = false;
+  // From WM_INITDIALOG to the next WM_SHOWWINDOW.
+  bool initialising = false;
+  // Set by RestorePlacement; the next WM_SHOWWINDOW applies it again.
+  bool placementRestored = false;
+  bool closed = false;
+  int32_t resourceID;
+
+ private:
+  friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;
+
+  // Ends the host dialog while its window exists, then forgets the handle.
+  void EndHostDialog();
+};
