@@ -281,6 +281,17 @@ TEST_F(DeferredLayout, NothingRecordedAnswersFalseAndStaysDeferred) {
   EXPECT_TRUE(SameRect(driver_.ItemRect(IDC_TEST_OK), before));
 }
 
+TEST_F(DeferredLayout, AControlWithoutItemFailsTheBatchAndNothingMoves) {
+  FCCtrlStatic* missing = window_->CreateStatic(999);  // not in the template
+  const RECT before = driver_.ItemRect(IDC_TEST_OK);
+  window_->BeginDeferredLayout();
+  ok_->MoveBy(5, 0);
+  missing->MoveBy(1, 1);
+  EXPECT_FALSE(window_->EndDeferredLayout());
+  EXPECT_TRUE(window_->IsDeferredLayout());
+  EXPECT_TRUE(SameRect(driver_.ItemRect(IDC_TEST_OK), before));
+}
+
 TEST_F(DeferredLayout, EndingWithoutBeginningAnswersFalse) {
   EXPECT_FALSE(window_->EndDeferredLayout());
 }
