@@ -1,0 +1,136 @@
+// Typed views of the host's records. Each object holds one record's bytes in a
+// buffer of its own, knows its tag, size and data version, and loads, saves,
+// creates, deletes and steps through the records of its type. Which part's
+// records are meant is decided by the host's current part.
+//
+// Virtual operations are declared in their slot order; derived classes
+// override by slot.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/FCBase.h"
+
+// Data version that most record types pass with every host record call.
+constexpr uint32_t kRecordDataVersion = 0x12050000;
+
+// The record's bytes: where they live and how many were loaded.
+class __FCBaseData : public __FCBase {
+ public:
+  // not copyable, not moveable (the data pointer points into the object)
+  __FCBaseData(const __FCBaseData&) = delete;
+  __FCBaseData& operator=(const __FCBaseData&) = delete;
+  __FCBaseData(__FCBaseData&&) = delete;
+  __FCBaseData& operator=(__FCBaseData&&) = delete;
+
+  // Where record bytes are loaded to: the embedded buffer.
+  virtual uint8_t* AllocateBuffer() = 0;
+  // Releases what AllocateBuffer gave; nothing for an embedded buffer.
+  virtual void ReleaseBuffer();
+  // Whether the buffer is released and obtained anew before each load.
+  virtual bool ReallocatesOnLoad() const;
+  // A new, default-constructed object of the same class; the caller owns it.
+  virtual __FCBaseData* NewObject() const = 0;
+  virtual uint32_t GetTag() const = 0;
+  virtual uint32_t GetDataVersion() const;
+  // The full record size.
+  virtual uint32_t GetDataSize() const = 0;
+  // Bytes of the record last loaded; 0 means not loaded.
+  virtual uint32_t GetLoadedSize() const;
+  // Copies the record bytes of another object of the same class and marks this
+  // one loaded with the full record size; the address is not copied. An object
+  // of another class copies nothing.
+  virtual void CopyDataFrom(const __FCBaseData& other) = 0;
+
+  bool IsLoaded() const { return loadedSize != 0; }
+  // The record bytes; null before the first load of classes that start without.
+  const uint8_t* GetDataPointer() const { return data; }
+
+ protected:
+  __FCBaseData() = default;
+
+  // Copies size bytes into own and makes them this object's loaded record.
+  void AdoptRecord(uint8_t* own, const uint8_t* from, uint32_t size);
+  // Points the data at own and marks the object loaded with size bytes.
+  void PresetLoaded(uint8_t* own, uint32_t size);
+
+  uint8_t* data = nullptr;
+  uint32_t loadedSize = 0;
+};
+
+// A record found by its address, which the host receives by reference.
+class __FCOther : public __FCBaseData {
+ public:
+  // Record number, then inci, as the host reads and rewrites them.
+  struct RecordAddress {
+    uint16_t number = 0;
+    int16_t inci = 0;
+  };
+  static_assert(sizeof(RecordAddress) == 4, "the host reads two 16-bit words");
+
+  // Writes the loaded record under the object's address; false when not loaded.
+  virtual bool Save();
+  // Loads again from the present address; false when not loaded.
+  virtual bool Reload() = 0;
+  // Deletes the record at the object's address, loaded or not.
+  virtual bool DeleteData();
+  virtual bool DeepDeleteData();
+  // Loads the first stored record of the type.
+  virtual bool LoadFirst() = 0;
+  // Steps the address to the next stored record and loads it; at the end
+  // false with the loaded size left as it was.
+  virtual bool LoadNext();
+
+  // Loads from the present address: on failure the object is not loaded but
+  // keeps its address and its data pointer.
+  bool LoadCurrent();
+
+  const RecordAddress& GetRecordAddress() const { return address; }
+  void SetRecordAddress(const RecordAddress& value) { address = value; }
+  void SetRecordAddress(uint16_t number, int16_t inci) {
+    address.number = number;
+    address.inci = inci;
+  }
+
+ protected:
+  __FCOther() = default;
+
+  RecordAddress address;
+};
+
+// Records addressed by number alone; the inci is always 0.
+class __FCNoInciOther : public __FCOther {
+ public:
+  bool Reload() override;
+  // Load(1).
+  bool LoadFirst() override;
+
+  // Loads the record with that number (inci 0).
+  virtual bool Load(uint16_t number);
+  // Stores the loaded bytes under that number (inci 0); the address is set
+  // even when the save is refused.
+  virtual bool SaveAs(uint16_t number);
+  virtual bool DeepSaveAs(uint16_t number);
+  // Creates a new record from the loaded bytes under the address 0xFFFF,
+  // 0xFFFF; the object keeps the address the host writes back.
+  virtual bool SaveNew();
+  virtual uint16_t GetRecordNumber() const;
+
+ protected:
+  __FCNoInciOther() = default;
+};
+
+// Records addressed by number and inci.
+class __FCInciOther : public __FCOther {
+ public:
+  bool Reload() override;
+  // Not offered: false without a host call.
+  bool LoadFirst() override;
+
+  virtual bool Load(uint16_t number, int16_t inci);
+  // Creates a new record under that number; the host assigns the inci.
+  virtual bool SaveNewInci(uint16_t number);
+
+ protected:
+  __FCInciOther() = default;
+};

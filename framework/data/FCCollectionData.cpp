@@ -1,0 +1,83 @@
+#include "framework/data/FCCollectionData.h"
+
+#include <memory>
+
+namespace {
+
+// A new element that copies the scratch element's address and record bytes.
+void AddCopyOf(__FCCollectionData& collection, const __FCOther& scratch,
+               std::unique_ptr<__FCOther> element) {
+  if (element == nullptr) return;
+  element->SetRecordAddress(scratch.GetRecordAddress());
+  element->CopyDataFrom(scratch);
+  collection.Add(element.get());
+  element.release();
+}
+
+}  // namespace
+
+// __FCCollectionData --------------------------------------------------------------
+
+int32_t __FCCollectionData::LoadAll() {
+  ClearAll();
+  std::unique_ptr<__FCOther> scratch(NewElement());
+  if (scratch == nullptr) return GetCount();
+  if (scratch->LoadFirst()) {
+    do {
+      AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
+    } while (scratch->LoadNext());
+  }
+  return GetCount();
+}
+
+bool __FCCollectionData::SaveAll() {
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    __FCBase* item = GetItemAt(index);
+    if (item == nullptr) continue;
+    __FCOther* record = dynamic_cast<__FCOther*>(item);
+    if (record == nullptr || !record->Save()) return false;
+  }
+  return true;
+}
+
+// __FCCollectionInciOther -----------------------------------------------------------
+
+__FCInciOther* __FCCollectionInciOther::NewInciElement() const {
+  std::unique_ptr<__FCOther> element(NewElement());
+  __FCInciOther* inci = dynamic_cast<__FCInciOther*>(element.get());
+  if (inci != nullptr) element.release();
+  return inci;
+}
+
+int32_t __FCCollectionInciOther::LoadAllForNumber(uint16_t number) {
+  ClearAll();
+  std::unique_ptr<__FCInciOther> scratch(NewInciElement());
+  if (scratch == nullptr) return GetCount();
+  for (int32_t inci = 0; inci <= INT16_MAX && scratch->Load(number, static_cast<int16_t>(inci));
+       ++inci)
+    AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
+  return GetCount();
+}
+
+bool __FCCollectionInciOther::DeleteAllForNumber(uint16_t number) {
+  std::unique_ptr<__FCInciOther> scratch(NewInciElement());
+  if (scratch == nullptr) return false;
+  int32_t stored = 0;
+  while (stored <= INT16_MAX && scratch->Load(number, static_cast<int16_t>(stored))) ++stored;
+  for (int32_t inci = stored - 1; inci >= 0; --inci) {
+    if (!scratch->Load(number, static_cast<int16_t>(inci)) || !scratch->DeleteData())
+      return false;
+  }
+  return true;
+}
+
+bool __FCCollectionInciOther::SaveAllForNumber(uint16_t number) {
+  if (!DeleteAllForNumber(number)) return false;
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    __FCBase* item = GetItemAt(index);
+    if (item == nullptr) continue;
+    __FCInciOther* record = dynamic_cast<__FCInciOther*>(item);
+    if (record == nullptr || !record->SaveNewInci(number)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,47 @@
+// Collections of host records: one object per stored record of a type,
+// loaded and saved in one call. Elements are independent copies with their
+// own address and bytes, in the host's order.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/FCCollection.h"
+#include "framework/data/FCBaseData.h"
+
+class __FCCollectionData : public __FCCollection {
+ public:
+  // A new default-constructed element; the caller owns it.
+  virtual __FCOther* NewElement() const = 0;
+  // Replaces the contents with one element per stored record, from what
+  // LoadFirst finds on through LoadNext; returns the count.
+  virtual int32_t LoadAll();
+  // Saves every element in order; stops at the first refused save (false).
+  virtual bool SaveAll();
+
+ protected:
+  __FCCollectionData() = default;
+};
+
+class __FCCollectionNoInciOther : public __FCCollectionData {
+ protected:
+  __FCCollectionNoInciOther() = default;
+};
+
+class __FCCollectionInciOther : public __FCCollectionData {
+ public:
+  // Deletes the consecutive incis from 0 of the number, highest first; the
+  // collection is not used. False at the first load or delete that fails.
+  virtual bool DeleteAllForNumber(uint16_t number);
+  // Replaces the contents with the consecutive incis from 0 of the number; a
+  // gap ends the scan. Returns the count.
+  virtual int32_t LoadAllForNumber(uint16_t number);
+  // Deletes the number's incis, then creates one new inci per element, in
+  // order; false at the first failure.
+  virtual bool SaveAllForNumber(uint16_t number);
+
+ protected:
+  __FCCollectionInciOther() = default;
+
+ private:
+  __FCInciOther* NewInciElement() const;
+};

@@ -1,0 +1,139 @@
+#include "framework/data/FCNoteEntryCell.h"
+
+#include <memory>
+
+#include "framework/data/RecordWords.h"
+#include "host/FinaleHost.h"
+
+namespace {
+
+// The frame header as the host lays it out.
+constexpr uint32_t kFrameSlotArgument2 = 0;
+constexpr uint32_t kFrameSlot = 2;
+constexpr uint32_t kFrameHeaderValue = 6;
+constexpr uint32_t kFrameFirstEntry = 14;
+constexpr uint32_t kFrameEntryCount = 18;
+constexpr uint32_t kEntryNoteCount = 14;
+constexpr uint32_t kEntryFirstNote = 16;
+constexpr uint32_t kNoteSize = 10;
+
+}  // namespace
+
+// FCNoteEntryCell -------------------------------------------------------------------
+
+FCNoteEntryCell::FCNoteEntryCell(int32_t measure, int32_t staff) : measure(measure), staff(staff) {}
+
+FCNoteEntryCell::~FCNoteEntryCell() { ReleaseFrames(); }
+
+const char* FCNoteEntryCell::ClassName() const { return "FCNoteEntryCell"; }
+
+FCNoteEntry* FCNoteEntryCell::GetItemAt(int32_t index) const {
+  return dynamic_cast<FCNoteEntry*>(__FCCollection::GetItemAt(index));
+}
+
+bool FCNoteEntryCell::IsSelected(int32_t layer) const {
+  switch (LayerSelection) {
+    case kNoLayers: return false;
+    case kHiddenLayers: return FX_GetShowLayer(static_cast<int16_t>(layer)) == 0;
+    case kAllLayers: return true;
+    case kShownLayers: return FX_GetShowLayer(static_cast<int16_t>(layer)) != 0;
+    case 1:
+    case 2:
+    case 3:
+    case 4: return layer == LayerSelection - 1;
+    default: return layer < 4 && (LayerSelection & (0x100 << layer)) != 0;
+  }
+}
+
+void FCNoteEntryCell::ReleaseFrames() {
+  ClearAll();
+  // The whole table, whatever the host's layer count says now: every frame
+  // goes back once, also when the count changed since the load.
+  for (void*& frame : frames) {
+    if (frame == nullptr) continue;
+    FX_FreeTGF(frame);
+    frame = nullptr;
+  }
+}
+
+bool FCNoteEntryCell::Load() {
+  ReleaseFrames();
+  bool allRead = true;
+  for (int32_t layer = 0; layer < FX_GetMaxLayers(); ++layer) {
+    if (!IsSelected(layer)) continue;
+    if (layer >= kFrameTableSize) {
+      // No room for the frame: the layers read so far stay, the load fails.
+      allRead = false;
+      break;
+    }
+    const int16_t slot = FX_InstToSlot(static_cast<int16_t>(staff), 0);
+    void* frame = FX_LoadTGF(0, slot, static_cast<int16_t>(measure), static_cast<int16_t>(layer),
+                             frameLoadFlag);
+    frames[layer] = frame;
+    if (frame == nullptr) {
+      ReleaseFrames();
+      return false;
+    }
+  }
+  for (void* frame : frames)
+    if (frame != nullptr) AddEntriesOf(frame);
+  return allRead;
+}
+
+void FCNoteEntryCell::AddEntriesOf(void* frame) {
+  const uint8_t* header = static_cast<const uint8_t*>(frame);
+  // A negative count means no entries.
+  const int16_t count = static_cast<int16_t>(RecordWordAt(header, kFrameEntryCount));
+  const uint32_t firstEntry = RecordLongAt(header, kFrameFirstEntry);
+  if (count <= 0 || firstEntry == 0) return;
+  const uint8_t* entries = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(firstEntry));
+  const int16_t headerValue = static_cast<int16_t>(RecordWordAt(header, kFrameHeaderValue));
+
+  FCNoteEntry* previous = nullptr;
+  for (int32_t k = 0; k < count; ++k) {
+    const int16_t entryStaff =
+        FX_SlotToInst(static_cast<int16_t>(RecordWordAt(header, kFrameSlot)),
+                      static_cast<int16_t>(RecordWordAt(header, kFrameSlotArgument2)));
+    std::unique_ptr<FCNoteEntry> entry(new FCNoteEntry(
+        entries + FCNoteEntry::kEntrySize * static_cast<uint32_t>(k), frame, headerValue,
+        entryStaff, previous));
+    Add(entry.get());
+    FCNoteEntry* added = entry.release();
+    if (previous != nullptr) previous->next = added;
+    previous = added;
+  }
+}
+
+// FCNoteEntry -----------------------------------------------------------------------
+
+FCNoteEntry::FCNoteEntry(const uint8_t* entryData, const void* frame, int16_t headerValue,
+                         int16_t staff, FCNoteEntry* previous)
+    : entryData(entryData), frame(frame), headerValue(headerValue), staff(staff),
+      previous(previous) {
+  BuildNotes();
+}
+
+const char* FCNoteEntry::ClassName() const { return "FCNoteEntry"; }
+
+int32_t FCNoteEntry::GetNoteCount() const {
+  const int16_t count = static_cast<int16_t>(RecordWordAt(entryData, kEntryNoteCount));
+  if (count < 0) return 0;
+  return count > kMaxNotes ? kMaxNotes : count;
+}
+
+void FCNoteEntry::BuildNotes() {
+  ClearAll();
+  const int32_t count = GetNoteCount();
+  for (int32_t k = 0; k < count; ++k) {
+    std::unique_ptr<FCNote> note(
+        new FCNote(k, entryData + kEntryFirstNote + kNoteSize * static_cast<uint32_t>(k), this));
+    Add(note.get());
+    note.release();
+  }
+}
+
+// FCNote, FCCell ----------------------------------------------------------------------
+
+const char* FCNote::ClassName() const { return "FCNote"; }
+
+const char* FCCell::ClassName() const { return "FCCell"; }

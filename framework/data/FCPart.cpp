@@ -1,0 +1,104 @@
+#include "framework/data/FCPart.h"
+
+#include <memory>
+
+#include "framework/data/RecordWords.h"
+#include "host/FinaleHost.h"
+#include "host/HostVersion.h"
+
+namespace {
+
+// More part IDs than there are can only come from a chain that runs in a circle.
+constexpr int32_t kMaxParts = 0x10000;
+
+}  // namespace
+
+FCPart::FCPart(uint16_t id)
+    : partID(id == kCurrentPart ? FX_GetCurrentPartID() : id),
+      document(FX_GetCurrentEnigmaDocument()) {}
+
+const char* FCPart::ClassName() const { return "FCPart"; }
+
+bool FCPart::IsIdentical(const __FCBase* other) const {
+  if (!__FCNoInciOther::IsIdentical(other)) return false;
+  const FCPart* part = dynamic_cast<const FCPart*>(other);
+  return part != nullptr && part->partID == partID && part->document == document;
+}
+
+uint8_t* FCPart::AllocateBuffer() { return record; }
+
+__FCBaseData* FCPart::NewObject() const { return new FCPart(kCurrentPart); }
+
+uint32_t FCPart::GetTag() const { return kTag; }
+
+uint32_t FCPart::GetDataSize() const { return kSize; }
+
+void FCPart::CopyDataFrom(const __FCBaseData& other) {
+  const FCPart* part = dynamic_cast<const FCPart*>(&other);
+  if (part != nullptr) AdoptRecord(record, part->record, kSize);
+}
+
+uint16_t FCPart::GetSortKey() const { return RecordWordAt(record, 2); }
+
+void FCPart::GetName(FCString& name) const {
+  if (hostVersionWord < kHostVersionUTF16)
+    name.SetCString("Not available (due to a bug)");
+  else if (hostVersionWord < kHostVersionPartNameUTF16)
+    name.SetCString(FX_GetPartName(partID));
+  else
+    name.SetUTF16(FX_GetPartName_UTF16(partID));
+}
+
+void FCPart::SwitchTo() {
+  if (document != FX_GetCurrentEnigmaDocument() || savedPartID != kNothingSaved) return;
+  savedPartID = static_cast<int16_t>(FX_GetCurrentPartID());
+  FX_SetCurrentPartID(partID);
+}
+
+void FCPart::SwitchBack() {
+  if (savedPartID == kNothingSaved || document != FX_GetCurrentEnigmaDocument()) return;
+  FX_SetCurrentPartID(static_cast<uint16_t>(savedPartID));
+  savedPartID = kNothingSaved;
+}
+
+// FCParts ---------------------------------------------------------------------------
+
+const char* FCParts::ClassName() const { return "FCParts"; }
+
+int32_t FCParts::LoadAll() {
+  ClearAll();
+  uint16_t id = 0;
+  for (int32_t seen = 0; seen < kMaxParts; ++seen) {
+    std::unique_ptr<FCPart> part(new FCPart(id));
+    if (!part->Load(id)) break;
+    Add(part.get());
+    part.release();
+    id = FX_GetNextPartID(id);
+    if (id == 0xFFFF) break;
+  }
+  return GetCount();
+}
+
+FCPart* FCParts::GetCurrent() const {
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    FCPart* part = GetItemAt(index);
+    if (part == nullptr) continue;
+    if (part->GetPartID() != FX_GetCurrentPartID()) continue;
+    if (part->GetDocument() == FX_GetCurrentEnigmaDocument()) return part;
+  }
+  return nullptr;
+}
+
+bool FCParts::IsIdenticalList(const FCParts& other) const {
+  if (other.GetCount() != GetCount()) return false;
+  for (int32_t index = 0; index < GetCount(); ++index) {
+    const __FCBase* mine = __FCCollection::GetItemAt(index);
+    const __FCBase* theirs = other.__FCCollection::GetItemAt(index);
+    if (mine == nullptr || !mine->IsIdentical(theirs)) return false;
+  }
+  return true;
+}
+
+FCPart* FCParts::GetItemAt(int32_t index) const {
+  return dynamic_cast<FCPart*>(__FCCollection::GetItemAt(index));
+}

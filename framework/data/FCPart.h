@@ -1,0 +1,70 @@
+// A part of a host document (0 is the score), by part ID and document number:
+// its name, and switching the host's current part to it and back. Its 12-byte
+// record ('otpD', number = part ID) is loaded to learn whether the part exists.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/FCCollection.h"
+#include "framework/core/FCString.h"
+#include "framework/data/FCBaseData.h"
+
+class FCPart : public __FCNoInciOther {
+ public:
+  static constexpr uint32_t kTag = 0x6F747044;  // 'otpD'
+  static constexpr uint32_t kSize = 12;
+  // The part ID that stands for the host's current part.
+  static constexpr uint16_t kCurrentPart = 0xFFFF;
+
+  // 0xFFFF takes the host's current part; the document is the host's current
+  // one. Zero record bytes, not loaded.
+  explicit FCPart(uint16_t partID);
+
+  const char* ClassName() const override;
+  // Same class, part ID and document.
+  bool IsIdentical(const __FCBase* other) const override;
+  uint8_t* AllocateBuffer() override;
+  // A part object for the current part.
+  __FCBaseData* NewObject() const override;
+  uint32_t GetTag() const override;
+  uint32_t GetDataSize() const override;
+  // Copies the record bytes only; part ID and document stay.
+  void CopyDataFrom(const __FCBaseData& other) override;
+
+  uint16_t GetPartID() const { return partID; }
+  int16_t GetDocument() const { return document; }
+  // The word at offset 2 of the record as last loaded: the part list's order.
+  uint16_t GetSortKey() const;
+
+  // Replaces the text with the part's name, as the host version allows.
+  void GetName(FCString& name) const;
+  // Makes this part current, remembering the part that was; only in the
+  // part's document and when nothing is remembered yet.
+  void SwitchTo();
+  // Makes the remembered part current again; only in the part's document.
+  void SwitchBack();
+
+ private:
+  static constexpr int16_t kNothingSaved = -2;
+
+  uint8_t record[kSize] = {};
+  uint16_t partID;
+  int16_t document;
+  int16_t savedPartID = kNothingSaved;
+};
+
+// The parts of the current document, in the host's order from the score.
+class FCParts : public __FCCollection {
+ public:
+  const char* ClassName() const override;
+
+  // Replaces the contents with the parts of the next-ID chain from the score,
+  // up to the first part whose record does not load; returns the count.
+  int32_t LoadAll();
+  // The element for the host's current part of the current document, or null.
+  FCPart* GetCurrent() const;
+  // Same count and each element identical to the one at its position.
+  bool IsIdenticalList(const FCParts& other) const;
+
+  FCPart* GetItemAt(int32_t index) const;
+};

@@ -1,0 +1,60 @@
+#include "framework/data/FCStaffSystem.h"
+
+#include <memory>
+
+#include "framework/data/FCFreezeSystem.h"
+#include "framework/data/FCMeasure.h"
+#include "framework/data/RecordWords.h"
+
+const char* FCStaffSystem::ClassName() const { return "FCStaffSystem"; }
+
+uint8_t* FCStaffSystem::AllocateBuffer() { return record; }
+
+__FCBaseData* FCStaffSystem::NewObject() const { return new FCStaffSystem(); }
+
+uint32_t FCStaffSystem::GetTag() const { return kTag; }
+
+uint32_t FCStaffSystem::GetDataSize() const { return kSize; }
+
+void FCStaffSystem::CopyDataFrom(const __FCBaseData& other) {
+  const FCStaffSystem* system = dynamic_cast<const FCStaffSystem*>(&other);
+  if (system != nullptr) AdoptRecord(record, system->record, kSize);
+}
+
+int16_t FCStaffSystem::GetFirstMeasure() const {
+  return static_cast<int16_t>(RecordWordAt(record, 8));
+}
+
+int16_t FCStaffSystem::GetEndMeasure() const {
+  return static_cast<int16_t>(RecordWordAt(record, 12));
+}
+
+FCFreezeSystem* FCStaffSystem::CreateFreezeSystem() const {
+  const int16_t firstMeasure = GetFirstMeasure();
+  std::unique_ptr<FCFreezeSystem> stored(new FCFreezeSystem());
+  if (stored->Load(static_cast<uint16_t>(firstMeasure))) return stored.release();
+  stored.reset();
+  if (firstMeasure <= 0) return nullptr;
+
+  std::unique_ptr<FCFreezeSystem> fresh(new FCFreezeSystem());
+  fresh->SetRecordAddress(static_cast<uint16_t>(firstMeasure), 0);
+  int32_t endMeasure = GetEndMeasure();
+  if (endMeasure < 1) {
+    // Counts on from the first measure to the first that does not load; the
+    // end is that number plus 1, which the host's documents rely on.
+    FCMeasure scratch;
+    int32_t number = firstMeasure;
+    while (number <= 0xFFFF && scratch.Load(static_cast<uint16_t>(number))) ++number;
+    endMeasure = number + 1;
+  }
+  fresh->SetEndMeasure(static_cast<int16_t>(endMeasure));
+  return fresh.release();
+}
+
+const char* FCStaffSystems::ClassName() const { return "FCStaffSystems"; }
+
+__FCOther* FCStaffSystems::NewElement() const { return new FCStaffSystem(); }
+
+FCStaffSystem* FCStaffSystems::GetItemAt(int32_t index) const {
+  return dynamic_cast<FCStaffSystem*>(__FCCollection::GetItemAt(index));
+}
