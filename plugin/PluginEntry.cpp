@@ -67,12 +67,22 @@ int32_t __stdcall FinaleExtensionEnumerate_UTF16(uint32_t, uint32_t index,
 }
 
 int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t) noexcept {
-  RunCommand(owner);
+  // A failed allocation must not take the host down with it: the command is
+  // simply not carried out.
+  try {
+    RunCommand(owner);
+  } catch (...) {
+  }
   return 0;
 }
 
 int32_t __stdcall FinaleExtensionGetMenuStatus(uint32_t) noexcept { return 1; }
 
-void __stdcall FinaleExtensionTerminate(uint32_t) noexcept { TearDown(); }
+void __stdcall FinaleExtensionTerminate(uint32_t) noexcept {
+  try {
+    TearDown();
+  } catch (...) {
+  }
+}
 
 }  // extern "C"
