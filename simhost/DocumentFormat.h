@@ -5,10 +5,10 @@
 // ignored. Numbers are decimal (`-5`) or hexadecimal (`0x0800`); `A..B` is a
 // range of numbers. Texts are in double quotes, UTF-8, with the escapes \uXXXX
 // (one UTF-16 code unit), \" and \\. Hex bytes are in memory order, two digits
-// a byte, and fill the record from its start (the rest stays zero); named
-// fields on the same line are written over them. `bytes`, `notes` and `shown`
-// take the rest of their line. Measure and end-measure numbers of systems,
-// freeze records and rests are exclusive ends: the measure after the last.
+// a byte, and fill the record from its start (the rest stays zero); the
+// line's fields, given or at their defaults, are written over them. `bytes`,
+// `notes` and `shown` take the rest of their line. The end measures of
+// systems, freeze records and rests are the measure after the last one.
 //
 //   document 1                            a new document, with its number
 //   current part 2                        the part shown (default: the score)
