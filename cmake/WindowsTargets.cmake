@@ -37,10 +37,15 @@ function(ostrel_host_program target output_name output_dir)
 endfunction()
 
 # --- The stand-in host program -----------------------------------------------
+# Its window, demonstration and command line, also tested in win_tests.
 file(GLOB SIMHOST_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/simhost/app/*.cpp)
-add_executable(finale_host ${SIMHOST_APP_SOURCES})
+list(REMOVE_ITEM SIMHOST_APP_SOURCES ${CMAKE_SOURCE_DIR}/simhost/app/main.cpp)
+add_library(simhost_app OBJECT ${SIMHOST_APP_SOURCES})
+target_link_libraries(simhost_app PUBLIC simhost)
+ostrel_warnings(simhost_app)
+add_executable(finale_host ${CMAKE_SOURCE_DIR}/simhost/app/main.cpp)
 ostrel_host_program(finale_host FINALE ${CMAKE_BINARY_DIR}/host)
-target_link_libraries(finale_host PRIVATE ostrel_core)
+target_link_libraries(finale_host PRIVATE simhost_app ostrel_core)
 
 # --- Windows tests -----------------------------------------------------------
 file(GLOB WIN_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -59,7 +64,7 @@ file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS
   ${OSTREL_UI_SOURCES})
 add_executable(win_tests ${WIN_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/TestDialogs.rc)
 ostrel_host_program(win_tests FINALE ${CMAKE_BINARY_DIR}/tests/finale)
-target_link_libraries(win_tests PRIVATE ostrel_core win_test_support GTest::gtest_main)
+target_link_libraries(win_tests PRIVATE simhost_app ostrel_core win_test_support GTest::gtest_main)
 gtest_discover_tests(win_tests
   DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "win."
@@ -103,3 +108,20 @@ add_test(NAME dll.binary_contract
 
 # --- The release package -----------------------------------------------------
 include(${CMAKE_SOURCE_DIR}/cmake/ReleasePackage.cmake)
+
+# --- The stand-in host program as a person starts it ------------------------
+set(OSTREL_DEMO_SAMPLE ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc)
+add_test(NAME host.program_runs_and_names_bad_documents
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_host_program.py
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
+    ${CMAKE_BINARY_DIR}/host-check)
+# The demonstration drives the copy dialog: there is one to drive once the
+# plug-in has it.
+if(EXISTS ${CMAKE_SOURCE_DIR}/plugin/FCCopyPartDialog.cpp)
+  add_test(NAME host.demo_runs_end_to_end
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_demo.py
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
+      ${CMAKE_BINARY_DIR}/demo-check)
+endif()
+set_tests_properties(host.program_runs_and_names_bad_documents PROPERTIES
+  ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)

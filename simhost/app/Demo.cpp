@@ -1,0 +1,358 @@
+#include "simhost/app/Demo.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "simhost/SimHost.h"
+#include "simhost/app/DocumentFile.h"
+#include "simhost/app/HostWindow.h"
+#include "simhost/app/HostedPlugin.h"
+#include "simhost/app/LayoutReport.h"
+#include "simhost/app/Screenshot.h"
+#include "simhost/app/Text.h"
+#include "simhost/win/DialogDriver.h"
+#include "simhost/win/MessageBoxCatcher.h"
+
+namespace simhost {
+
+namespace {
+
+// The plug-in's copy dialog and its items.
+constexpr int16_t kCopyDialog = 20128;
+constexpr int kCopyButton = 1;
+constexpr int kCloseButton = 2;
+constexpr int kStatusLine = 103;
+constexpr int kPartList = 102;
+constexpr int kRestsBox = 104;
+constexpr DWORD kStepTimeoutMs = 5000;
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// A control's text as the person reads it: without its access-key marker.
+std::string Label(const DialogDriver& dialog, int controlID) {
+  std::string label;
+  for (char c : Utf8(dialog.Text(controlID)))
+    if (c != '&') label += c;
+  return "\"" + label + "\"";
+}
+
+// Wraps a message box's text at `width` columns, every line indented.
+std::string Indented(const std::string& text, const std::string& indent, size_t width = 76) {
+  std::string out, line;
+  auto flush = [&] {
+    out += indent + line + "\n";
+    line.clear();
+  };
+  std::string word;
+  auto place = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) flush();
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == '\n') {
+      place();
+      flush();
+    } else if (c == ' ') {
+      place();
+    } else {
+      word += c;
+    }
+  }
+  place();
+  if (!line.empty()) flush();
+  return out;
+}
+
+size_t StaffCount(const SimPart& part) {
+  size_t count = 0;
+  for (const auto& record : part.records)
+    if (record.first.tag == kTagSystemStaff && record.first.number == 0) ++count;
+  return count;
+}
+
+// The part a row of the dialog's list names (the dialog shows 8-bit names).
+const SimPart* PartOfRow(const SimDocument& document, const std::string& row) {
+  for (const SimPart& part : document.parts) {
+    std::string lowBytes;
+    for (char16_t unit : part.name16) lowBytes += static_cast<char>(unit & 0xFF);
+    if (part.id != 0 && (row == part.name || row == lowBytes)) return &part;
+  }
+  return nullptr;
+}
+
+void SayLayouts(const std::vector<PartLayout>& layouts, uint16_t inView,
+                const std::vector<PartLayout>* before) {
+  size_t nameWidth = 0;
+  for (const PartLayout& layout : layouts) nameWidth = std::max(nameWidth, DisplayWidth(layout.name));
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const bool changed = before != nullptr && (i >= before->size() || (*before)[i] != layouts[i]);
+    std::string text = std::string("  ") + (changed ? '*' : ' ') +
+                       (layouts[i].id == inView ? '>' : ' ') + ' ';
+    for (char c : DescribeLayout(layouts[i], nameWidth, 74))
+      text += c == '\n' ? std::string("\n     ") : std::string(1, c);
+    Say(text);
+  }
+}
+
+std::vector<PartLayout> Layouts() { return LayoutOfDocument(SimHost::Get().Documents().Current()); }
+
+// What one press of "Copy Layout" did.
+struct CopyOutcome {
+  bool committed = false;
+  std::u16string editName;
+  bool refused = false;  // a message box came
+  CaughtMessageBox box;
+  bool cancelled = false;  // the host's edit was opened and cancelled
+};
+
+CopyOutcome PressCopy(DialogDriver& dialog, const MessageBoxCatcher& boxes) {
+  EditHistory& edits = SimHost::Get().Edits();
+  const size_t undoBefore = edits.UndoStack().size();
+  const size_t cancelledBefore = edits.CancelledCount();
+  const size_t boxesBefore = boxes.Boxes().size();
+  dialog.PressButton(kCopyButton);
+  MessagePump::RunUntil(
+      [&] {
+        return edits.UndoStack().size() != undoBefore || boxes.Boxes().size() != boxesBefore;
+      },
+      kStepTimeoutMs);
+  CopyOutcome outcome;
+  if (edits.UndoStack().size() > undoBefore) {
+    outcome.committed = true;
+    outcome.editName = edits.UndoStack().back().name;
+  }
+  if (boxes.Boxes().size() > boxesBefore) {
+    outcome.refused = true;
+    outcome.box = boxes.Boxes().back();
+  }
+  outcome.cancelled = edits.CancelledCount() > cancelledBefore;
+  return outcome;
+}
+
+void SayOutcome(const CopyOutcome& outcome, bool documentChanged) {
+  if (outcome.committed) Say("  done: the host's edit \"" + Utf8(outcome.editName) + "\"");
+  if (outcome.refused) {
+    Say("  refused, message box \"" + Utf8(outcome.box.caption) + "\":");
+    std::fputs(Indented(Utf8(outcome.box.text), "    | ").c_str(), stdout);
+  }
+  if (!outcome.committed && !outcome.refused) Say("  nothing happened");
+  if (outcome.cancelled)
+    Say(std::string("  the host's edit was cancelled; the document ") +
+        (documentChanged ? "CHANGED" : "is unchanged"));
+}
+
+bool MakeFolders(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+      const std::string prefix = path.substr(0, i);
+      if (prefix.size() == 2 && prefix[1] == ':') continue;  // a drive
+      if (!CreateDirectoryA(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Saves a picture of the dialog as the display shows it; answers the path, or
+// an empty text when it could not be saved.
+std::string SavePicture(DialogDriver& dialog, const std::string& folder, const std::string& name) {
+  if (folder.empty()) return "";
+  SetWindowPos(dialog.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RedrawWindow(dialog.Window(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  MessagePump::RunFor(500);  // the display catches up with the painting
+  const std::string path = folder + "/" + name;
+  if (!MakeFolders(folder) || !SavePng(CaptureWindow(dialog.Window()), path)) return "";
+  return path;
+}
+
+class Demonstration {
+ public:
+  explicit Demonstration(const AppOptions& options) : options_(options), plugin_(options.plugin) {}
+
+  int Run();
+
+ private:
+  int OpenTheDialog(HostWindow& window, DialogDriver& dialog);
+  int Copy(DialogDriver& dialog);
+  int Refuse(DialogDriver& dialog);
+  int Undo(HostWindow& window);
+
+  const AppOptions& options_;
+  HostedPlugin plugin_;
+  MessageBoxCatcher boxes_;
+  std::vector<PartLayout> before_;
+  std::vector<PartLayout> afterCopy_;
+  CopyOutcome copy_;
+  std::vector<std::string> pictures_;
+  bool picturesFailed_ = false;
+};
+
+int Demonstration::Run() {
+  std::string error;
+  if (!OpenDocumentFile(options_.document, error)) {
+    std::fprintf(stderr, "FINALE.EXE: %s\n", error.c_str());
+    return 2;
+  }
+  const SimDocument& document = SimHost::Get().Documents().Current();
+  const SimPart* inView = SimHost::Get().Documents().CurrentPart();
+  Say("Document " + options_.document + ": " + std::to_string(document.parts.size()) +
+      " parts, the host shows " + (inView != nullptr ? PartName(*inView) : "no part"));
+  before_ = Layouts();
+  Say("");
+  Say("Layout before (> the part in view):");
+  SayLayouts(before_, document.currentPartID, nullptr);
+
+  if (!plugin_.Start()) {
+    std::fprintf(stderr, "FINALE.EXE: %s\n", plugin_.Problem().c_str());
+    return 1;
+  }
+  HostWindow window(plugin_, "Finale (stand-in host) - demonstration");
+  if (!window.Create(true)) {
+    std::fprintf(stderr, "FINALE.EXE: the demonstration needs a display (none found)\n");
+    return 1;
+  }
+  MessagePump::RunPending();
+
+  DialogDriver dialog(nullptr);
+  int result = OpenTheDialog(window, dialog);
+  if (result == 0) result = Copy(dialog);
+  if (result == 0) result = Refuse(dialog);
+  if (result == 0) result = Undo(window);
+  if (dialog.IsOpen()) dialog.PressButton(kCloseButton);
+  window.Close();
+  MessagePump::RunPending();
+
+  if (!pictures_.empty()) {
+    Say("");
+    Say("Pictures of the dialog:");
+    for (const std::string& path : pictures_) Say("  " + path);
+  }
+  if (picturesFailed_) {
+    std::fprintf(stderr, "FINALE.EXE: could not save the pictures into %s\n",
+                 options_.pictures.c_str());
+    if (result == 0) result = 1;
+  }
+  return result;
+}
+
+int Demonstration::OpenTheDialog(HostWindow& window, DialogDriver& dialog) {
+  const PluginCommand* command = plugin_.Commands().empty() ? nullptr : &plugin_.Commands()[0];
+  if (command == nullptr) {
+    Say("The plug-in offers no command.");
+    return 1;
+  }
+  Say("");
+  Say("Plug-ins > " + Utf8(command->menuText));
+  window.ChooseCommand(command->index);
+  MessagePump::RunUntil([] { return DialogDriver::Newest(kCopyDialog).IsOpen(); }, kStepTimeoutMs);
+  dialog = DialogDriver::Newest(kCopyDialog);
+  if (!dialog.IsOpen()) {
+    Say("  the plug-in opened no dialog: this build of the plug-in has no copy dialog yet");
+    return 3;
+  }
+  // Beside the host's window, so that both can be seen.
+  RECT host = {};
+  GetWindowRect(window.Window(), &host);
+  dialog.MoveTo(host.right + 10, host.top);
+  MessagePump::RunFor(250);  // the dialog's first refresh
+  std::vector<std::string> rows;
+  for (const std::string& row : dialog.RowBytes(kPartList)) rows.push_back("\"" + row + "\"");
+  std::string listed;
+  for (const std::string& row : rows) listed += (listed.empty() ? "" : ", ") + row;
+  Say("  the dialog opens; status line: \"" + Utf8(dialog.Text(kStatusLine)) + "\"");
+  Say("  parts to copy from: " + (listed.empty() ? std::string("none") : listed));
+  return 0;
+}
+
+int Demonstration::Copy(DialogDriver& dialog) {
+  const SimDocument& document = SimHost::Get().Documents().Current();
+  const SimPart* destination = SimHost::Get().Documents().CurrentPart();
+  const std::vector<std::string> rows = dialog.RowBytes(kPartList);
+  int chosen = -1;
+  for (size_t row = 0; row < rows.size() && chosen < 0; ++row) {
+    const SimPart* part = PartOfRow(document, rows[row]);
+    if (part != nullptr && destination != nullptr && StaffCount(*part) == StaffCount(*destination))
+      chosen = static_cast<int>(row);
+  }
+  if (chosen < 0) {
+    Say("  no listed part has as many staves as the part in view: nothing to copy");
+    return 1;
+  }
+  Say("  select \"" + rows[chosen] + "\", clear " + Label(dialog, kRestsBox) + ", press " +
+      Label(dialog, kCopyButton));
+  dialog.SelectRow(kPartList, chosen);
+  dialog.SetChecked(kRestsBox, false);
+  const std::string before = SavePicture(dialog, options_.pictures, "dialog-before.png");
+
+  copy_ = PressCopy(dialog, boxes_);
+  afterCopy_ = Layouts();
+  SayOutcome(copy_, afterCopy_ != before_);
+  MessagePump::RunFor(250);  // the dialog follows the document
+  const std::string after = SavePicture(dialog, options_.pictures, "dialog-after.png");
+  for (const std::string& path : {before, after})
+    if (!path.empty()) pictures_.push_back(path);
+  picturesFailed_ = !options_.pictures.empty() && (before.empty() || after.empty());
+
+  Say("");
+  Say("Layout after (* changed by the copy):");
+  SayLayouts(afterCopy_, SimHost::Get().Documents().Current().currentPartID, &before_);
+  return copy_.committed ? 0 : 1;
+}
+
+int Demonstration::Refuse(DialogDriver& dialog) {
+  const SimDocument& document = SimHost::Get().Documents().Current();
+  const SimPart* destination = SimHost::Get().Documents().CurrentPart();
+  const std::vector<std::string> rows = dialog.RowBytes(kPartList);
+  Say("");
+  // A part with another number of staves, if there is one; else the rests.
+  int other = -1;
+  for (size_t row = 0; row < rows.size() && other < 0; ++row) {
+    const SimPart* part = PartOfRow(document, rows[row]);
+    if (part != nullptr && destination != nullptr && StaffCount(*part) != StaffCount(*destination))
+      other = static_cast<int>(row);
+  }
+  if (other >= 0) {
+    Say("A copy the plug-in refuses: select \"" + rows[other] + "\" (" +
+        std::to_string(StaffCount(*PartOfRow(document, rows[other]))) + " staves), press " +
+        Label(dialog, kCopyButton));
+    dialog.SelectRow(kPartList, other);
+  } else {
+    Say("A copy the plug-in refuses: tick " + Label(dialog, kRestsBox) + ", press " +
+        Label(dialog, kCopyButton) + " again");
+    dialog.SetChecked(kRestsBox, true);
+  }
+  const std::vector<PartLayout> before = Layouts();
+  const SimDocument snapshot = SimHost::Get().Documents().Current();
+  const CopyOutcome outcome = PressCopy(dialog, boxes_);
+  SayOutcome(outcome, SimHost::Get().Documents().Current() != snapshot);
+  if (!outcome.refused) Say("  (this document gives the plug-in nothing to refuse)");
+  return outcome.committed ? 1 : 0;
+}
+
+int Demonstration::Undo(HostWindow& window) {
+  Say("");
+  Say("Edit > Undo " + Utf8(copy_.editName));
+  window.Undo();
+  const bool restored = Layouts() == before_;
+  Say(restored ? "  every part has its layout from before the copy again"
+               : "  the layouts differ from those before the copy");
+  return restored ? 0 : 1;
+}
+
+}  // namespace
+
+int RunDemo(const AppOptions& options) {
+  Demonstration demonstration(options);
+  return demonstration.Run();
+}
+
+}  // namespace simhost
