@@ -155,6 +155,7 @@ void DocumentStore::Reset() {
   ReleaseFrames();
   frameStats_ = FrameStats();
   frameTamper_ = nullptr;
+  recordTamper_ = nullptr;
 }
 
 void DocumentStore::SetCurrentDocument(size_t index) {
@@ -211,6 +212,16 @@ RecordMap* DocumentStore::MapFor(uint32_t tag, uint16_t number) {
 
 int32_t DocumentStore::LoadEData(uint32_t tag, void* address, void* buffer, int32_t* size,
                                  uint32_t dataVersion) {
+  if (!recordTamper_ || address == nullptr || size == nullptr)
+    return AnswerLoad(tag, address, buffer, size, dataVersion);
+  const RecordKey asked = KeyOf(tag, ReadAddress(tag, address));
+  int32_t answer = AnswerLoad(tag, address, buffer, size, dataVersion);
+  recordTamper_(HostCallKind::Load, asked, static_cast<uint16_t*>(address), size, &answer);
+  return answer;
+}
+
+int32_t DocumentStore::AnswerLoad(uint32_t tag, void* address, void* buffer, int32_t* size,
+                                  uint32_t dataVersion) {
   if (address == nullptr || buffer == nullptr || size == nullptr) return 0;
   size_t layout = 0;
   if (!LayoutFor(tag, dataVersion, &layout)) return 0;
@@ -304,6 +315,14 @@ int32_t DocumentStore::DeleteEData(uint32_t tag, void* address, uint32_t dataVer
 }
 
 int32_t DocumentStore::NextEData(uint32_t tag, void* address, uint32_t dataVersion) {
+  if (!recordTamper_ || address == nullptr) return AnswerNext(tag, address, dataVersion);
+  const RecordKey asked = KeyOf(tag, ReadAddress(tag, address));
+  int32_t answer = AnswerNext(tag, address, dataVersion);
+  recordTamper_(HostCallKind::Next, asked, static_cast<uint16_t*>(address), nullptr, &answer);
+  return answer;
+}
+
+int32_t DocumentStore::AnswerNext(uint32_t tag, void* address, uint32_t dataVersion) {
   if (address == nullptr) return 0;
   size_t layout = 0;
   if (!LayoutFor(tag, dataVersion, &layout)) return 0;

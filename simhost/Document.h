@@ -204,6 +204,15 @@ struct FrameStats {
 // out (the cell it shows, its bytes and their number).
 typedef std::function<void(const CellKey& cell, uint8_t* frame, size_t size)> FrameTamper;
 
+// Lets a test play a hostile record store: called after the store answered a
+// load (HostCallKind::Load; size is the size written back) or a next-record
+// call (HostCallKind::Next; size is null), with the tag and address asked for
+// and the caller's address words as they are now; it may change the answer,
+// the size and the address words.
+typedef std::function<void(HostCallKind call, const RecordKey& asked, uint16_t* address,
+                           int32_t* size, int32_t* answer)>
+    RecordTamper;
+
 class DocumentStore {
  public:
   DocumentStore();
@@ -266,6 +275,7 @@ class DocumentStore {
 
   const FrameStats& Frames() const { return frameStats_; }
   void SetFrameTamper(FrameTamper tamper) { frameTamper_ = std::move(tamper); }
+  void SetRecordTamper(RecordTamper tamper) { recordTamper_ = std::move(tamper); }
 
  private:
   struct RuleState {
@@ -279,6 +289,9 @@ class DocumentStore {
   };
 
   bool Refused(HostCallKind call, uint32_t tag, uint16_t number, uint16_t inci);
+  int32_t AnswerLoad(uint32_t tag, void* address, void* buffer, int32_t* size,
+                     uint32_t dataVersion);
+  int32_t AnswerNext(uint32_t tag, void* address, uint32_t dataVersion);
   RecordMap* MapFor(uint32_t tag, uint16_t number);
   void ReleaseFrames();
 
@@ -291,6 +304,7 @@ class DocumentStore {
   std::vector<Frame> retiredFrames_;  // kept (poisoned) so a second free is recognised
   FrameStats frameStats_;
   FrameTamper frameTamper_;
+  RecordTamper recordTamper_;
 };
 
 }  // namespace simhost

@@ -37,7 +37,11 @@ bool __FCOther::DeleteData() { return FX_DeleteEData(GetTag(), &address, GetData
 bool __FCOther::DeepDeleteData() { return DeleteData(); }
 
 bool __FCOther::LoadNext() {
+  const RecordAddress position = address;
   if (FX_NextEData(GetTag(), &address, 0, 0, GetDataVersion()) == 0) return false;
+  // A host that names the same address again has no next record: stepping on
+  // would walk in a circle.
+  if (address.number == position.number && address.inci == position.inci) return false;
   return LoadCurrent();
 }
 
@@ -48,8 +52,12 @@ bool __FCOther::LoadCurrent() {
     loadedSize = 0;
   }
   if (data == nullptr) data = AllocateBuffer();
-  int32_t size = static_cast<int32_t>(GetDataSize());
-  if (FX_LoadEData(GetTag(), &address, data, &size, GetDataVersion()) != 0) {
+  const int32_t capacity = static_cast<int32_t>(GetDataSize());
+  int32_t size = capacity;
+  // A size beyond the buffer is no record this object holds: saving it would
+  // send bytes from outside the object.
+  if (FX_LoadEData(GetTag(), &address, data, &size, GetDataVersion()) != 0 && size >= 0 &&
+      size <= capacity) {
     loadedSize = static_cast<uint32_t>(size);
     return true;
   }

@@ -78,11 +78,13 @@ class __FCOther : public __FCBaseData {
   // Loads the first stored record of the type.
   virtual bool LoadFirst() = 0;
   // Steps the address to the next stored record and loads it; at the end
-  // false with the loaded size left as it was.
+  // false with the loaded size left as it was. A host answer that leaves the
+  // address where it was counts as the end.
   virtual bool LoadNext();
 
   // Loads from the present address: on failure the object is not loaded but
-  // keeps its address and its data pointer.
+  // keeps its address and its data pointer. A loaded size that the host gives
+  // as negative or beyond the record size is a failed load.
   bool LoadCurrent();
 
   const RecordAddress& GetRecordAddress() const { return address; }

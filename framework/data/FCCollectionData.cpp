@@ -4,6 +4,10 @@
 
 namespace {
 
+// A type has at most this many records (16-bit record numbers); more can only
+// come from a host whose next-record chain runs in a circle.
+constexpr int32_t kMaxRecords = 0x10000;
+
 // A new element that copies the scratch element's address and record bytes.
 void AddCopyOf(__FCCollectionData& collection, const __FCOther& scratch,
                std::unique_ptr<__FCOther> element) {
@@ -23,9 +27,10 @@ int32_t __FCCollectionData::LoadAll() {
   std::unique_ptr<__FCOther> scratch(NewElement());
   if (scratch == nullptr) return GetCount();
   if (scratch->LoadFirst()) {
+    int32_t loaded = 0;
     do {
       AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
-    } while (scratch->LoadNext());
+    } while (++loaded < kMaxRecords && scratch->LoadNext());
   }
   return GetCount();
 }

@@ -13,7 +13,7 @@ class __FCCollectionData : public __FCCollection {
   // A new default-constructed element; the caller owns it.
   virtual __FCOther* NewElement() const = 0;
   // Replaces the contents with one element per stored record, from what
-  // LoadFirst finds on through LoadNext; returns the count.
+  // LoadFirst finds on through LoadNext, at most 65,536; returns the count.
   virtual int32_t LoadAll();
   // Saves every element in order; stops at the first refused save (false).
   virtual bool SaveAll();

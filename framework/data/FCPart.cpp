@@ -73,8 +73,10 @@ int32_t FCParts::LoadAll() {
     if (!part->Load(id)) break;
     Add(part.get());
     part.release();
-    id = FX_GetNextPartID(id);
-    if (id == 0xFFFF) break;
+    const uint16_t next = FX_GetNextPartID(id);
+    // A part that names itself as the next one would repeat for ever.
+    if (next == 0xFFFF || next == id) break;
+    id = next;
   }
   return GetCount();
 }

@@ -59,7 +59,8 @@ class FCParts : public __FCCollection {
   const char* ClassName() const override;
 
   // Replaces the contents with the parts of the next-ID chain from the score,
-  // up to the first part whose record does not load; returns the count.
+  // up to the first part whose record does not load, a part named as its own
+  // next, or 65,536 parts; returns the count.
   int32_t LoadAll();
   // The element for the host's current part of the current document, or null.
   FCPart* GetCurrent() const;
