@@ -16,12 +16,16 @@ target_include_directories(OstrelCopyPartLayout PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(OstrelCopyPartLayout PRIVATE ostrel_core user32)
 ostrel_warnings(OstrelCopyPartLayout)
 
-# Copies the plug-in next to a program that loads it.
+# Copies the plug-in next to a program that loads it, on every build: a
+# rebuilt DLL must reach the program also when the program itself is unchanged.
 function(ostrel_place_plugin_beside target)
-  add_dependencies(${target} OstrelCopyPartLayout)
-  add_custom_command(TARGET ${target} POST_BUILD
+  add_custom_target(${target}_plugin ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_FILE_DIR:${target}>
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
-      $<TARGET_FILE:OstrelCopyPartLayout> $<TARGET_FILE_DIR:${target}>)
+      $<TARGET_FILE:OstrelCopyPartLayout> $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+  add_dependencies(${target}_plugin OstrelCopyPartLayout)
+  add_dependencies(${target} ${target}_plugin)
 endfunction()
 
 # A program that is the host: it exports the FX_ functions under their plain names.
