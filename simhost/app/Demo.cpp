@@ -46,7 +46,9 @@ std::string Label(const DialogDriver& dialog, int controlID) {
 std::string Indented(const std::string& text, const std::string& indent, size_t width = 76) {
   std::string out, line;
   auto flush = [&] {
-    out += indent + line + "\n";
+    std::string full = indent + line;
+    while (!full.empty() && full.back() == ' ') full.pop_back();
+    out += full + "\n";
     line.clear();
   };
   std::string word;
@@ -259,10 +261,15 @@ int Demonstration::OpenTheDialog(HostWindow& window, DialogDriver& dialog) {
     Say("  the plug-in opened no dialog: this build of the plug-in has no copy dialog yet");
     return 3;
   }
-  // Beside the host's window, so that both can be seen.
+  // Beside the host's window, or below it, so that both can be seen whole.
   RECT host = {};
   GetWindowRect(window.Window(), &host);
-  dialog.MoveTo(host.right + 10, host.top);
+  const RECT own = dialog.WindowRect();
+  const int width = own.right - own.left;
+  if (host.right + 8 + width <= GetSystemMetrics(SM_CXSCREEN))
+    dialog.MoveTo(host.right + 8, host.top);
+  else
+    dialog.MoveTo(host.left, host.bottom + 8);
   MessagePump::RunFor(250);  // the dialog's first refresh
   std::vector<std::string> rows;
   for (const std::string& row : dialog.RowBytes(kPartList)) rows.push_back("\"" + row + "\"");

@@ -61,15 +61,19 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
-Picture CaptureScreen(const RECT& area) {
+Picture CaptureWindow(HWND window) {
   Picture picture;
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT area = {};
+  if (!GetWindowRect(window, &area)) return picture;
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return picture;
 
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return picture;
-  HDC memory = CreateCompatibleDC(screen);
+  HDC source = GetWindowDC(window);
+  if (source == nullptr) return picture;
+  HDC memory = CreateCompatibleDC(source);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -78,10 +82,10 @@ Picture CaptureScreen(const RECT& area) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (memory != nullptr && bitmap != nullptr) {
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
+    if (BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY)) {
       GdiFlush();
       picture.width = width;
       picture.height = height;
@@ -97,16 +101,8 @@ Picture CaptureScreen(const RECT& area) {
   }
   if (bitmap != nullptr) DeleteObject(bitmap);
   if (memory != nullptr) DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, source);
   return picture;
-}
-
-Picture CaptureWindow(HWND window) {
-  RedrawWindow(window, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT area = {};
-  if (!GetWindowRect(window, &area)) return Picture();
-  return CaptureScreen(area);
 }
 
 bool SavePng(const Picture& picture, const std::string& path) {

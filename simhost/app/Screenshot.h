@@ -1,4 +1,4 @@
-// Pictures of windows as they show on the display, saved as PNG files.
+// Pictures of windows as they paint themselves, saved as PNG files.
 #pragma once
 
 #include <windows.h>
@@ -15,10 +15,9 @@ struct Picture {
   std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
 };
 
-// What the display shows in this rectangle (screen coordinates), windows
-// on top included. Empty when the display cannot be read.
-Picture CaptureScreen(const RECT& area);
-// The window with its frame, after letting it paint.
+// The window with its frame as it paints itself, read from its own device
+// context rather than from the screen (under Wine the screen misses parts of
+// a dialog). Empty when it cannot be read.
 Picture CaptureWindow(HWND window);
 
 // An uncompressed PNG (stored deflate blocks): no library needed, and any
