@@ -14,6 +14,8 @@ struct HostCall {
   std::string text;              // an 8-bit text argument, when the call has one
   std::u16string text16;         // a UTF-16 text argument, when the call has one
   bool insideEdit = false;       // an edit was open when the call arrived
+  uint16_t currentPartID = 0;    // the current part of the current document then
+  std::vector<uint16_t> address; // record calls: the address words as they arrived
 };
 
 class CallLog {

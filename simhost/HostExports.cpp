@@ -26,14 +26,24 @@ uint32_t Slot(const void* pointer) {
 }
 
 void Record(const char* function, std::vector<uint32_t> args, std::string text = {},
-            std::u16string text16 = {}) {
+            std::u16string text16 = {}, std::vector<uint16_t> address = {}) {
   HostCall call;
   call.function = function;
   call.args = std::move(args);
   call.text = std::move(text);
   call.text16 = std::move(text16);
   call.insideEdit = SimHost::Get().Edits().IsOpen();
+  call.currentPartID = SimHost::Get().Documents().CurrentPartID();
+  call.address = std::move(address);
   SimHost::Get().Log().Record(std::move(call));
+}
+
+// The record address words of a record call (three for the percent companion).
+std::vector<uint16_t> AddressWords(uint32_t tag, const void* address) {
+  if (address == nullptr) return {};
+  std::vector<uint16_t> words(tag == simhost::kTagStaffPercent ? 3 : 2);
+  std::memcpy(words.data(), address, words.size() * sizeof(uint16_t));
+  return words;
 }
 
 std::string Narrow(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
@@ -60,31 +70,35 @@ void* Pointer(uint32_t slot) { return reinterpret_cast<void*>(static_cast<uintpt
 
 HOST_EXPORT int32_t FX_STDCALL FX_LoadEData(uint32_t tag, void* address, void* buffer,
                                             int32_t* size, uint32_t version) {
-  Record("FX_LoadEData", {tag, Slot(address), Slot(buffer), Slot(size), version});
+  Record("FX_LoadEData", {tag, Slot(address), Slot(buffer), Slot(size), version}, {}, {},
+         AddressWords(tag, address));
   return SimHost::Get().Documents().LoadEData(tag, address, buffer, size, version);
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_SaveEData(uint32_t tag, void* address, const void* data,
                                             int32_t size, uint32_t version) {
-  Record("FX_SaveEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version});
+  Record("FX_SaveEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version},
+         {}, {}, AddressWords(tag, address));
   return SimHost::Get().Documents().SaveEData(tag, address, data, size, version);
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_CreateEData(uint32_t tag, void* address, const void* data,
                                               int32_t size, uint32_t version) {
   Record("FX_CreateEData",
-         {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version});
+         {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version}, {}, {},
+         AddressWords(tag, address));
   return SimHost::Get().Documents().CreateEData(tag, address, data, size, version);
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_DeleteEData(uint32_t tag, void* address, uint32_t version) {
-  Record("FX_DeleteEData", {tag, Slot(address), version});
+  Record("FX_DeleteEData", {tag, Slot(address), version}, {}, {}, AddressWords(tag, address));
   return SimHost::Get().Documents().DeleteEData(tag, address, version);
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_NextEData(uint32_t tag, void* address, uint32_t zero1,
                                             uint32_t zero2, uint32_t version) {
-  Record("FX_NextEData", {tag, Slot(address), zero1, zero2, version});
+  Record("FX_NextEData", {tag, Slot(address), zero1, zero2, version}, {}, {},
+         AddressWords(tag, address));
   return SimHost::Get().Documents().NextEData(tag, address, version);
 }
 
