@@ -1,0 +1,37 @@
+// The plug-in's own work: copies the page layout of a source part onto the
+// part the host shows now (its pages, staff systems with their freeze records,
+// the layout fields of every measure and, on request, its multimeasure rests).
+// Run inside one host edit by an FCUndoBlock; refuses, with a message and a
+// title for the user, before anything is written when the parts differ in staff
+// count or when the destination has entries where a multimeasure rest goes.
+#pragma once
+
+#include "framework/core/FCString.h"
+#include "framework/core/FCUndoBlock.h"
+
+class FCPart;
+
+class FCCopyPartBlockHandler : public __FCUndoBlockHandler {
+ public:
+  // The part is not owned and must outlive the handler.
+  FCCopyPartBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests);
+
+  // not copyable, not moveable
+  FCCopyPartBlockHandler(const FCCopyPartBlockHandler&) = delete;
+  FCCopyPartBlockHandler& operator=(const FCCopyPartBlockHandler&) = delete;
+  FCCopyPartBlockHandler(FCCopyPartBlockHandler&&) = delete;
+  FCCopyPartBlockHandler& operator=(FCCopyPartBlockHandler&&) = delete;
+
+  // True when the layout was written (also when the host refused single
+  // saves); false when a check refused the copy, with message and title set.
+  bool Execute() override;
+
+  FCPart* sourcePart;  // not owned
+  FCString message;    // after a refusal: the text for the user
+  FCString title;      // after a refusal: the title of the message
+  bool copyMultiMeasureRests;
+
+ private:
+  void SetStaffCountMessage(int32_t sourceStaves, int32_t destinationStaves);
+  void SetMultiMeasureRestMessage(int32_t measure);
+};
