@@ -1,0 +1,527 @@
+// The layout copy on hand-built documents: what it writes and in which order,
+// its two refusals and their texts, host refusals of single saves, the
+// multimeasure-rest option, undo and redo, and the host versions.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "simhost/DocumentBuilder.h"
+#include "simhost/DocumentDiff.h"
+#include "tests/common/CopyProperties.h"
+#include "tests/common/HostTestFixture.h"
+
+namespace {
+
+using copytest::CheckedCopy;
+using copytest::CopyAndCheck;
+using copytest::CopyCase;
+using copytest::Printable;
+using simhost::DocumentBuilder;
+using simhost::HostCall;
+using simhost::HostCallKind;
+using simhost::RecordKey;
+using simhost::Refusal;
+using simhost::SimPart;
+
+constexpr uint32_t kPage = simhost::kTagPage;
+constexpr uint32_t kSystem = simhost::kTagStaffSystem;
+constexpr uint32_t kFreeze = simhost::kTagFreezeSystem;
+constexpr uint32_t kMeasure = simhost::kTagMeasure;
+constexpr uint32_t kRest = simhost::kTagMultiMeasureRest;
+
+RecordKey Key(uint32_t tag, uint16_t number, uint16_t inci = 0) {
+  RecordKey key;
+  key.tag = tag;
+  key.number = number;
+  key.inci = inci;
+  return key;
+}
+
+uint16_t WordOf(const std::vector<uint8_t>& bytes, size_t offset) {
+  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+std::u16string Widen(int32_t number) {
+  std::u16string text;
+  for (char digit : std::to_string(number)) text.push_back(static_cast<char16_t>(digit));
+  return text;
+}
+
+// Record numbers of one tag in a part, in address order.
+std::vector<uint16_t> Numbers(const SimPart& part, uint32_t tag) {
+  std::vector<uint16_t> numbers;
+  for (const auto& record : part.records)
+    if (record.first.tag == tag) numbers.push_back(record.first.number);
+  return numbers;
+}
+
+// The writes of one tag in call order: "D5" deletes record 5, "S1" saves 1.
+std::vector<std::string> Writes(const simhost::CallLog& log, uint32_t tag) {
+  std::vector<std::string> writes;
+  for (const HostCall& call : log.Calls()) {
+    if (call.args.empty() || call.args[0] != tag || call.address.empty()) continue;
+    if (call.function == "FX_DeleteEData")
+      writes.push_back("D" + std::to_string(call.address[0]));
+    else if (call.function == "FX_SaveEData")
+      writes.push_back("S" + std::to_string(call.address[0]));
+    else if (call.function == "FX_CreateEData")
+      writes.push_back("C" + std::to_string(call.address[0]));
+  }
+  return writes;
+}
+
+class CopyLayout : public HostTestFixture {
+ protected:
+  // The score and two parts of one staff each: Flute (1, the source) with
+  // three pages, three systems and a stored freeze record for system 2; Oboe
+  // (2, shown) with five pages and four systems.
+  static DocumentBuilder TwoParts() {
+    DocumentBuilder builder;
+    builder.Score().Staves({1, 2}).Pages(2).Measures(12).Systems(2, 6);
+    builder.Part(1, "Flute").Staves({1}).Pages(3).Measures(12).Systems(3, 4).FreezeSystem(5, 9);
+    builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(12).Systems(4, 3);
+    builder.CurrentPart(2);
+    return builder;
+  }
+
+  static CopyCase From(uint16_t source, bool rests = false) {
+    CopyCase copyCase;
+    copyCase.source = source;
+    copyCase.multiMeasureRests = rests;
+    return copyCase;
+  }
+};
+
+// Successful copies ----------------------------------------------------------------
+
+TEST_F(CopyLayout, DestinationTakesSourcePagesSystemsAndFreezeRecords) {
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(TwoParts().Build(), From(1), &copy));
+  EXPECT_TRUE(copy.outcome.result);
+
+  // Checked here on the document itself, not through the oracle.
+  const SimPart& flute = *copy.before.FindPart(1);
+  const SimPart& oboe = *copy.after.FindPart(2);
+  EXPECT_EQ(Numbers(oboe, kPage), (std::vector<uint16_t>{1, 2, 3}));
+  EXPECT_EQ(Numbers(oboe, kSystem), (std::vector<uint16_t>{1, 2, 3}));
+  for (uint16_t number = 1; number <= 3; ++number) {
+    EXPECT_EQ(oboe.records.at(Key(kPage, number)), flute.records.at(Key(kPage, number)));
+    EXPECT_EQ(oboe.records.at(Key(kSystem, number)), flute.records.at(Key(kSystem, number)));
+  }
+  // System 2's stored freeze record is copied as it is; systems 1 and 3 get
+  // new ones holding their end measures.
+  EXPECT_EQ(Numbers(oboe, kFreeze), (std::vector<uint16_t>{1, 5, 9}));
+  EXPECT_EQ(oboe.records.at(Key(kFreeze, 5)), flute.records.at(Key(kFreeze, 5)));
+  EXPECT_EQ(oboe.records.at(Key(kFreeze, 1)),
+            (std::vector<uint8_t>{5, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(oboe.records.at(Key(kFreeze, 9)),
+            (std::vector<uint8_t>{13, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  // The destination keeps its own staves in its systems.
+  EXPECT_EQ(oboe.records.at(Key(simhost::kTagSystemStaff, 1, 0)),
+            copy.before.FindPart(2)->records.at(Key(simhost::kTagSystemStaff, 1, 0)));
+  EXPECT_EQ(copy.after.currentPartID, 2);
+}
+
+TEST_F(CopyLayout, SurplusDestinationRecordsAreDeletedLastFirstBeforeTheSourceIsSaved) {
+  ASSERT_TRUE(CopyAndCheck(TwoParts().Build(), From(1)));
+  EXPECT_EQ(Writes(Log(), kPage), (std::vector<std::string>{"D5", "D4", "S1", "S2", "S3"}));
+  EXPECT_EQ(Writes(Log(), kSystem), (std::vector<std::string>{"D4", "S1", "S2", "S3"}));
+  EXPECT_EQ(Writes(Log(), kFreeze), (std::vector<std::string>{"S1", "S5", "S9"}));
+  EXPECT_EQ(Log().Count("FX_CreateEData"), 0u);
+}
+
+TEST_F(CopyLayout, SourceWithMorePagesSendsEverySaveAndDeletesNothing) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").Pages(7);
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1)));
+  EXPECT_EQ(Writes(Log(), kPage),
+            (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5", "S6", "S7"}));
+}
+
+TEST_F(CopyLayout, WritesFollowTheSwitchBackAndTheLayoutUpdateComesWhileSourceIsCurrent) {
+  ASSERT_TRUE(CopyAndCheck(TwoParts().Build(), From(1)));
+  std::vector<std::string> sequence;
+  for (const HostCall& call : Log().Calls()) {
+    if (call.function == "FX_SetCurrentPartID")
+      sequence.push_back("switch to " + std::to_string(call.args[0] & 0xFFFF));
+    if (call.function == "FX_UpdateLayout")
+      sequence.push_back("update " + std::to_string(call.args[0]) + "," +
+                         std::to_string(call.args[1]) + " in part " +
+                         std::to_string(call.currentPartID));
+    if ((call.function == "FX_SaveEData" || call.function == "FX_DeleteEData") &&
+        (sequence.empty() || sequence.back() != "write in part " + std::to_string(call.currentPartID)))
+      sequence.push_back("write in part " + std::to_string(call.currentPartID));
+  }
+  EXPECT_EQ(sequence, (std::vector<std::string>{"switch to 1", "update 1,0 in part 1",
+                                                "switch to 2", "write in part 2"}));
+}
+
+TEST_F(CopyLayout, SystemWithoutEndTakesFreezeEndFromSourceMeasures) {
+  DocumentBuilder builder = TwoParts();
+  // The source's last system has no end measure and no freeze record; the
+  // source has 12 measures, the destination 20: the end is counted in the
+  // source, one beyond the measure after its last.
+  builder.Part(1, "Flute").System(3, 9, 0);
+  builder.Part(2, "Oboe").Measures(20);
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy));
+  EXPECT_EQ(WordOf(copy.after.FindPart(2)->records.at(Key(kFreeze, 9)), 0), 14);
+}
+
+TEST_F(CopyLayout, MeasuresTakeLeadTrailingValuesAndOnlyFlagBit800) {
+  struct Case {
+    uint16_t sourceFlags;
+    uint16_t destinationFlags;
+    uint16_t expectedFlags;
+  };
+  const Case cases[] = {{0x0801, 0x0010, 0x0810}, {0x0000, 0x0810, 0x0010},
+                        {0xFFFF, 0x0000, 0x0800}, {0xF7FF, 0xFFFF, 0xF7FF}};
+  for (uint32_t version : {0x11000000u, 0x12050000u}) {
+    for (const Case& c : cases) {
+      hostVersionWord = version;
+      DocumentBuilder builder = TwoParts();
+      builder.Part(1, "Flute").MeasureLayout(3, 120, c.sourceFlags, -7, 300);
+      builder.Part(2, "Oboe").MeasureLayout(3, 40, c.destinationFlags, 9, 11);
+      CheckedCopy copy;
+      ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy)) << std::hex << version;
+      const std::vector<uint8_t>& measure = copy.after.FindPart(2)->records.at(Key(kMeasure, 3));
+      const std::vector<uint8_t>& before = copy.before.FindPart(2)->records.at(Key(kMeasure, 3));
+      EXPECT_EQ(WordOf(measure, 0), 120);
+      EXPECT_EQ(WordOf(measure, 20), c.expectedFlags) << std::hex << c.sourceFlags;
+      EXPECT_EQ(static_cast<int16_t>(WordOf(measure, 26)), -7);
+      EXPECT_EQ(WordOf(measure, 28), 300);
+      for (size_t byte = 2; byte < 20; ++byte) EXPECT_EQ(measure[byte], before[byte]) << byte;
+      EXPECT_EQ(measure[22], before[22]);
+      EXPECT_EQ(measure[23], before[23]);
+    }
+  }
+}
+
+TEST_F(CopyLayout, SourceMeasureMissingInDestinationIsSkippedAndCopyGoesOn) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").Measures(14);
+  builder.Part(2, "Oboe").Without(kMeasure, 7);
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy));
+  EXPECT_TRUE(copy.outcome.result);
+  const std::vector<uint16_t> measures = Numbers(*copy.after.FindPart(2), kMeasure);
+  EXPECT_EQ(measures.size(), 11u);
+  for (uint16_t missing : {7, 13, 14})
+    EXPECT_EQ(copy.after.FindPart(2)->records.count(Key(kMeasure, missing)), 0u) << missing;
+  // Only the measures that loaded are saved.
+  EXPECT_EQ(Writes(Log(), kMeasure).size(), 11u);
+}
+
+// Refusals ---------------------------------------------------------------------------
+
+TEST_F(CopyLayout, DifferentStaffCountsRefuseWithExactText) {
+  struct Case {
+    std::vector<int16_t> source;
+    std::vector<int16_t> destination;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {{1}, {2, 3},
+       u"The 'Flute' part has 1 staff.\nThis part has 2 staves.\n\nThe layout can only be "
+       u"copied if the number of staves are identical in the source and destination parts."},
+      {{1, 2}, {3},
+       u"The 'Flute' part has 2 staves.\nThis part has 1 staff.\n\nThe layout can only be "
+       u"copied if the number of staves are identical in the source and destination parts."},
+      {{1, 2, 3}, {4, 5},
+       u"The 'Flute' part has 3 staves.\nThis part has 2 staves.\n\nThe layout can only be "
+       u"copied if the number of staves are identical in the source and destination parts."},
+      {{}, {2},
+       u"The 'Flute' part has 0 staves.\nThis part has 1 staff.\n\nThe layout can only be "
+       u"copied if the number of staves are identical in the source and destination parts."},
+  };
+  for (const Case& c : cases) {
+    for (bool rests : {false, true}) {
+      DocumentBuilder builder = TwoParts();
+      builder.Part(1, "Flute").Staves(c.source).MultiMeasureRest(2, 5);
+      builder.Part(2, "Oboe").Staves(c.destination);
+      CheckedCopy copy;
+      EXPECT_TRUE(CopyAndCheck(builder.Build(), From(1, rests), &copy));
+      EXPECT_FALSE(copy.outcome.result);
+      EXPECT_EQ(copy.outcome.message, c.message) << Printable(copy.outcome.message);
+      EXPECT_EQ(copy.outcome.title, u"Error - Can't Copy");
+      EXPECT_EQ(copy.after, copy.before);
+      EXPECT_EQ(Log().Count("FX_LoadTGF"), 0u) << "the staff count is checked first";
+    }
+  }
+}
+
+TEST_F(CopyLayout, EntryUnderSourceRestRefusesOnAnyStaffAndLayer) {
+  struct Case {
+    int16_t staff;
+    int16_t measure;
+    int16_t layer;
+    bool refused;
+  };
+  // The source's rest covers measures 9 to 11 (end measure 12).
+  const Case cases[] = {
+      {1, 9, 0, true},   {2, 9, 0, true},   {2, 11, 3, true}, {1, 10, 1, true},
+      {1, 12, 0, false}, {2, 8, 2, false},  {3, 10, 0, false},
+  };
+  for (const Case& c : cases) {
+    DocumentBuilder builder;
+    builder.Score().Staves({1, 2, 3}).Pages(1).Measures(16).Systems(2, 8);
+    builder.Part(1, "Piano").Staves({1, 2}).Pages(2).Measures(16).Systems(4, 4);
+    builder.Part(1, "Piano").MultiMeasureRest(9, 12);
+    builder.Part(2, "Organ").Staves({1, 2}).Pages(1).Measures(16).Systems(2, 8);
+    builder.Entries(c.staff, c.measure, c.layer, 2);
+    builder.CurrentPart(2);
+    CheckedCopy copy;
+    EXPECT_TRUE(CopyAndCheck(builder.Build(), From(1, true), &copy))
+        << "staff " << c.staff << " measure " << c.measure << " layer " << c.layer;
+    EXPECT_EQ(copy.outcome.result, !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(copy.outcome.message,
+                u"The current part has note/rest entries in measure #" + Widen(c.measure) +
+                    u", where a multi-measure rest needs to be placed.\n\nClear the measures "
+                    u"that cover multi-measure rests before you copy the layout.");
+      EXPECT_EQ(copy.outcome.title, u"Multi-measure Rest Error");
+      EXPECT_EQ(copy.after, copy.before);
+    }
+  }
+}
+
+TEST_F(CopyLayout, RestCheckExaminesEveryCoveredMeasureOnEveryStaffInOrder) {
+  DocumentBuilder builder;
+  builder.Score().Staves({1, 2}).Pages(1).Measures(16).Systems(2, 8);
+  builder.Part(1, "Piano").Staves({1, 2}).Pages(2).Measures(16).Systems(4, 4);
+  builder.Part(1, "Piano").MultiMeasureRest(9, 12).MultiMeasureRest(3, 5);
+  builder.Part(2, "Organ").Staves({2, 1}).Pages(1).Measures(16).Systems(2, 8);
+  builder.Entries(1, 12, 0, 1).Entries(2, 5, 3, 4);
+  builder.CurrentPart(2);
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1, true)));
+  // Rests by record number (3, then 9); measures ascending; staves as listed
+  // in the destination (2, then 1); every layer of each cell.
+  std::vector<std::string> cells;
+  for (const HostCall& call : Log().CallsTo("FX_LoadTGF"))
+    cells.push_back(std::to_string(call.args[2] & 0xFFFF) + "/" +
+                    std::to_string(call.args[1] & 0xFFFF) + "/" +
+                    std::to_string(call.args[3] & 0xFFFF));
+  std::vector<std::string> expected;
+  for (int measure : {3, 4, 9, 10, 11})
+    for (int staff : {2, 1})
+      for (int layer = 0; layer < 4; ++layer)
+        expected.push_back(std::to_string(measure) + "/" + std::to_string(staff) + "/" +
+                           std::to_string(layer));
+  EXPECT_EQ(cells, expected);
+  EXPECT_EQ(Log().Count("FX_FreeTGF"), expected.size());
+}
+
+// The measure loop of the rest check with end measures and record numbers at
+// the edges of 16 bits: it ends, and examines exactly the measures covered.
+TEST_F(CopyLayout, RestCheckEndsForRecordNumbersAndEndMeasuresAtTheLimits) {
+  struct Case {
+    uint16_t first;
+    int16_t end;
+    size_t cells;  // measures covered, one staff
+  };
+  const Case cases[] = {
+      {0x7FFF, static_cast<int16_t>(0x8000), 0},  // end -32768: nothing, no wrap to 32767
+      {1, static_cast<int16_t>(0x8000), 0},
+      {0x7FFF, 0x7FFF, 0},
+      {0x7FFE, 0x7FFF, 1},                         // measure 32766 alone
+      {0x8000, static_cast<int16_t>(0x8001), 1},   // measure -32768 alone
+      {0xFFFF, 1, 2},                              // measures -1 and 0
+      {5, 5, 0},
+      {9, 3, 0},
+  };
+  for (const Case& c : cases) {
+    Log().Clear();
+    DocumentBuilder builder = TwoParts();
+    builder.Part(1, "Flute").MultiMeasureRest(c.first, c.end);
+    CheckedCopy copy;
+    EXPECT_TRUE(CopyAndCheck(builder.Build(), From(1, true), &copy))
+        << "rest " << c.first << " to " << c.end;
+    EXPECT_TRUE(copy.outcome.result);
+    size_t cells = 0;
+    for (const HostCall& call : Log().CallsTo("FX_LoadTGF"))
+      if ((call.args[3] & 0xFFFF) == 0) ++cells;
+    EXPECT_EQ(cells, c.cells) << "rest " << c.first << " to " << c.end;
+  }
+}
+
+// Host refusals of single saves --------------------------------------------------------
+
+TEST_F(CopyLayout, RefusedPageSaveEndsPageSavesAndCopyStillSucceeds) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").Pages(8);
+  // The destination takes no page beyond its own five.
+  CopyCase copyCase = From(1);
+  copyCase.refusals.push_back(Refusal::Of(HostCallKind::Save, kPage).Numbers(6, 0xFFFF).InPart(2));
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), copyCase, &copy));
+  EXPECT_TRUE(copy.outcome.result);
+  EXPECT_TRUE(copy.outcome.message.empty());
+  EXPECT_EQ(Writes(Log(), kPage), (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5", "S6"}));
+  EXPECT_EQ(Numbers(*copy.after.FindPart(2), kPage), (std::vector<uint16_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Writes(Log(), kSystem), (std::vector<std::string>{"D4", "S1", "S2", "S3"}));
+}
+
+TEST_F(CopyLayout, RefusedSystemSaveEndsSystemSavesAndFreezeRecordsStillFollow) {
+  CopyCase copyCase = From(1);
+  copyCase.refusals.push_back(Refusal::Of(HostCallKind::Save, kSystem).Number(2));
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(TwoParts().Build(), copyCase, &copy));
+  EXPECT_TRUE(copy.outcome.result);
+  EXPECT_EQ(Writes(Log(), kSystem), (std::vector<std::string>{"D4", "S1", "S2"}));
+  EXPECT_EQ(Writes(Log(), kFreeze), (std::vector<std::string>{"S1", "S5", "S9"}));
+  // System 2 and 3 stay the destination's own.
+  const SimPart& before = *copy.before.FindPart(2);
+  const SimPart& after = *copy.after.FindPart(2);
+  EXPECT_EQ(after.records.at(Key(kSystem, 2)), before.records.at(Key(kSystem, 2)));
+  EXPECT_EQ(after.records.at(Key(kSystem, 3)), before.records.at(Key(kSystem, 3)));
+}
+
+TEST_F(CopyLayout, RefusedFreezeAndRestSavesEndOnlyTheirOwnSaves) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").MultiMeasureRest(2, 4).MultiMeasureRest(6, 8).MultiMeasureRest(10, 12);
+  CopyCase copyCase = From(1, true);
+  copyCase.refusals.push_back(Refusal::Of(HostCallKind::Save, kRest).Number(6));
+  copyCase.refusals.push_back(Refusal::Of(HostCallKind::Save, kFreeze).Number(1));
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), copyCase, &copy));
+  EXPECT_TRUE(copy.outcome.result);
+  EXPECT_EQ(Writes(Log(), kRest), (std::vector<std::string>{"S2", "S6"}));
+  EXPECT_EQ(Writes(Log(), kFreeze), (std::vector<std::string>{"S1"}));
+  EXPECT_EQ(Writes(Log(), kMeasure).size(), 12u);
+}
+
+// The multimeasure-rest option -----------------------------------------------------------
+
+TEST_F(CopyLayout, WithoutRestOptionNoRestIsTouchedAndNoCellIsRead) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").MultiMeasureRest(2, 4);
+  builder.Part(2, "Oboe").MultiMeasureRest(5, 9);
+  builder.Entries(2, 2, 0, 3);  // under the source's rest: no matter without the option
+  CheckedCopy copy;
+  // CopyAndCheck also fails on any rest record call or frame request.
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1, false), &copy));
+  EXPECT_TRUE(copy.outcome.result);
+  EXPECT_EQ(Numbers(*copy.after.FindPart(2), kRest), (std::vector<uint16_t>{5}));
+  EXPECT_EQ(Log().Count("FX_GetMaxLayers"), 0u);
+}
+
+TEST_F(CopyLayout, WithRestOptionDestinationRestsAreReplacedBySources) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").MultiMeasureRest(2, 4).MultiMeasureRest(10, 12);
+  builder.Part(2, "Oboe").MultiMeasureRest(5, 9).MultiMeasureRest(1, 3);
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1, true), &copy));
+  EXPECT_EQ(Writes(Log(), kRest), (std::vector<std::string>{"D1", "D5", "S2", "S10"}));
+  EXPECT_EQ(copy.after.FindPart(2)->records.at(Key(kRest, 10)),
+            copy.before.FindPart(1)->records.at(Key(kRest, 10)));
+}
+
+TEST_F(CopyLayout, WithRestOptionAndNoSourceRestsDestinationRestsAreAllDeleted) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(2, "Oboe").MultiMeasureRest(5, 9).MultiMeasureRest(1, 3).MultiMeasureRest(11, 12);
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1, true), &copy));
+  EXPECT_TRUE(Numbers(*copy.after.FindPart(2), kRest).empty());
+  EXPECT_EQ(Writes(Log(), kRest), (std::vector<std::string>{"D1", "D5", "D11"}));
+  EXPECT_EQ(Log().Count("FX_LoadTGF"), 0u);
+}
+
+// Undo and redo ---------------------------------------------------------------------------
+
+TEST_F(CopyLayout, UndoRestoresDocumentAndRedoBringsTheCopyBack) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").MultiMeasureRest(2, 4);
+  builder.Part(2, "Oboe").MultiMeasureRest(5, 9);
+  CopyCase copyCase = From(1, true);
+  copyCase.undoAndRedo = false;
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), copyCase, &copy));
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout ( from Flute)");
+  ASSERT_NE(copy.after, copy.before);
+
+  ASSERT_TRUE(Host().Edits().Undo());
+  EXPECT_EQ(Host().Documents().Current(), copy.before)
+      << simhost::DescribeDifferences(copy.before, Host().Documents().Current());
+  ASSERT_TRUE(Host().Edits().Redo());
+  EXPECT_EQ(Host().Documents().Current(), copy.after)
+      << simhost::DescribeDifferences(copy.after, Host().Documents().Current());
+  ASSERT_TRUE(Host().Edits().Undo());
+  EXPECT_EQ(Host().Documents().Current(), copy.before);
+}
+
+TEST_F(CopyLayout, TwoCopiesInARowUndoOneAtATime) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(3, "Horn").Staves({3}).Pages(1).Measures(12).Systems(1, 12);
+  builder.CurrentPart(2);
+  CheckedCopy first;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &first));
+  const simhost::SimDocument afterFirst = Host().Documents().Current();
+  // The second copy runs on the document the first left behind.
+  Host().Log().Clear();
+  const copytest::CopyOutcome second = copytest::RunCopy(3, false);
+  ASSERT_TRUE(second.result);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 2u);
+  EXPECT_EQ(Host().Edits().UndoStack()[1].name, u"Copy Layout ( from Horn)");
+  ASSERT_TRUE(Host().Edits().Undo());
+  EXPECT_EQ(Host().Documents().Current(), afterFirst);
+  ASSERT_TRUE(Host().Edits().Undo());
+  EXPECT_EQ(Host().Documents().Current(), first.before);
+}
+
+// Host versions ------------------------------------------------------------------------------
+
+TEST_F(CopyLayout, HostVersionChoosesEditCallMeasureLayoutAndPartName) {
+  struct Case {
+    uint32_t version;
+    const char* editCall;
+    uint32_t measureSize;
+    uint32_t measureVersion;
+    const char* nameCall;  // null: no name is asked for
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {0x10FFFFFF, "FX_StartFinaleEdit", 26, 0x0A000000, nullptr,
+       u"Not available (due to a bug)"},
+      {0x11000000, "FX_StartFinaleEdit_UTF16", 26, 0x0A000000, "FX_GetPartName", u"Fl\u00FBte"},
+      {0x12000000, "FX_StartFinaleEdit_UTF16", 30, 0x12000000, "FX_GetPartName", u"Fl\u00FBte"},
+      {0x12050000, "FX_StartFinaleEdit_UTF16", 30, 0x12000000, "FX_GetPartName_UTF16",
+       u"Fl\u00FBte \u266D"},
+  };
+  const char* nameCalls[] = {"FX_GetPartName", "FX_GetPartName_UTF16"};
+  for (const Case& c : cases) {
+    hostVersionWord = c.version;
+    DocumentBuilder builder = TwoParts();
+    builder.Part(1, "Fl\xFBte").Name16(u"Fl\u00FBte \u266D");
+    CheckedCopy copy;
+    ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy)) << std::hex << c.version;
+    EXPECT_EQ(copy.outcome.editName, u"Copy Layout ( from " + std::u16string(c.name) + u")")
+        << std::hex << c.version;
+    EXPECT_EQ(Log().Count(c.editCall), 1u) << std::hex << c.version;
+    EXPECT_EQ(Log().Count("FX_StartFinaleEdit") + Log().Count("FX_StartFinaleEdit_UTF16"), 1u);
+    for (const char* call : nameCalls)
+      EXPECT_EQ(Log().Count(call), c.nameCall != nullptr && std::string(call) == c.nameCall ? 1u : 0u)
+          << call << " at " << std::hex << c.version;
+    size_t measureCalls = 0;
+    for (const HostCall& call : Log().Calls()) {
+      if (call.args.empty() || call.args[0] != kMeasure) continue;
+      ++measureCalls;
+      EXPECT_EQ(call.args.back(), c.measureVersion) << call.function << " at " << std::hex << c.version;
+      if (call.function == "FX_SaveEData") {
+        EXPECT_EQ(call.args[3], c.measureSize);
+      }
+    }
+    EXPECT_GT(measureCalls, 24u);
+
+    // The refusal's text names the part as this host allows.
+    builder.Part(2, "Oboe").Staves({2, 3});
+    ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy)) << std::hex << c.version;
+    EXPECT_EQ(copy.outcome.message.substr(0, 5 + std::u16string(c.name).size() + 1),
+              u"The '" + std::u16string(c.name) + u"'");
+    EXPECT_EQ(Log().Count(c.editCall), 1u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// What a layout copy must leave behind, computed from the host's document
+// alone, without the plug-in's classes: the destination's records after each
+// step of the copy, or the refusal and its texts.
+//
+// It reads the records as the stand-in host hands them out (a collection's
+// load starts at record 1, or after 0 for multimeasure rests, and steps on in
+// address order; the staff list is the run of incis 0, 1, ... under 0) and
+// writes them as the host stores them. Measures are compared in the host's
+// 30-byte layout, so the expected document is the same for every host version.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "simhost/Document.h"
+
+namespace copytest {
+
+// Whether the host refuses a single save (address as stored).
+typedef std::function<bool(const simhost::RecordKey& key)> SaveRefusal;
+
+// A refusal of the save rules among `rules` (every call, not only the nth),
+// for saves into the part `destinationPartID`.
+SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules,
+                           uint16_t destinationPartID);
+
+struct ExpectedCopy {
+  bool result = false;
+  std::u16string message;
+  std::u16string title;
+  std::u16string editName;          // as the dialog names the edit
+  std::u16string hostEditName;      // as the host receives it
+  simhost::SimDocument document;    // the current document afterwards
+  std::vector<int32_t> examined;    // measures whose cells the rest check looks at, in order
+};
+
+// The part's name as the plug-in reads it on that host.
+std::u16string ExpectedPartName(const simhost::SimDocument& document, uint16_t partID,
+                                uint32_t hostVersion);
+
+// The copy from `sourcePartID` onto the current part of `before`.
+ExpectedCopy ExpectCopy(const simhost::SimDocument& before, uint16_t sourcePartID,
+                        bool copyMultiMeasureRests, uint32_t hostVersion,
+                        const SaveRefusal& refused = SaveRefusal());
+
+}  // namespace copytest
