@@ -471,6 +471,22 @@ TEST_F(CopyLayout, TwoCopiesInARowUndoOneAtATime) {
   EXPECT_EQ(Host().Documents().Current(), first.before);
 }
 
+TEST_F(CopyLayout, RefusedEditStillRunsTheCopyWithNothingToUndo) {
+  // The host would not open the edit; the handler runs all the same, as the
+  // undo block runs it, and its writes cannot be undone.
+  const simhost::SimDocument document = TwoParts().Build();
+  Host().Documents().Open(document);
+  Host().Edits().RefuseNextStart();
+  const copytest::CopyOutcome outcome = copytest::RunCopy(1, false);
+  EXPECT_TRUE(outcome.result);
+  const copytest::ExpectedCopy expected = copytest::ExpectCopy(document, 1, false, hostVersionWord);
+  EXPECT_EQ(Host().Documents().Current(), expected.document)
+      << simhost::DescribeDifferences(expected.document, Host().Documents().Current());
+  EXPECT_TRUE(Host().Edits().UndoStack().empty());
+  EXPECT_EQ(Log().Count("FX_EndFinaleEdit"), 1u);
+  EXPECT_EQ(hostbridge::EditNestingCount(), 0);
+}
+
 // Host versions ------------------------------------------------------------------------------
 
 TEST_F(CopyLayout, HostVersionChoosesEditCallMeasureLayoutAndPartName) {
