@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
@@ -62,12 +63,22 @@ bool IsMeasureLayoutBit(size_t byte, int bit) {
 
 std::string DescribeChangesOutsideDestination(const SimDocument& before, const SimDocument& after,
                                               uint16_t destinationPartID) {
-  SimDocument beforeOutside = before;
-  SimDocument afterOutside = after;
+  std::ostringstream out;
   // The destination's records are the copy's business; the rest of it is not.
-  if (SimPart* part = beforeOutside.FindPart(destinationPartID)) part->records.clear();
-  if (SimPart* part = afterOutside.FindPart(destinationPartID)) part->records.clear();
-  return simhost::DescribeDifferences(beforeOutside, afterOutside);
+  if (before.parts.size() != after.parts.size()) out << "the number of parts changed\n";
+  for (size_t index = 0; index < before.parts.size() && index < after.parts.size(); ++index) {
+    const SimPart& was = before.parts[index];
+    const SimPart& is = after.parts[index];
+    if (was.id != is.id || was.name != is.name || was.name16 != is.name16)
+      out << "part " << was.id << " changed its ID or name\n";
+    else if (was.id != destinationPartID && was.records != is.records)
+      out << simhost::DescribeDifferences(was, is);
+  }
+  if (before.number != after.number || before.currentPartID != after.currentPartID ||
+      before.entries != after.entries || before.maxLayers != after.maxLayers ||
+      before.shownLayers != after.shownLayers || before.staffSlots != after.staffSlots)
+    out << "the document's number, current part, entries, layers or slots changed\n";
+  return out.str();
 }
 
 std::string DescribeMeasureChangesBeyondLayout(const SimPart& before, const SimPart& after) {
@@ -126,7 +137,8 @@ std::string DescribeMeasureChangesBeyondLayout(const SimPart& before, const SimP
   if (outcome.title != expected.title)
     failures << "title \"" << Printable(outcome.title) << "\", expected \""
              << Printable(expected.title) << "\"\n";
-  Add(failures, simhost::DescribeDifferences(expected.document, copy.after));
+  if (copy.after != expected.document)
+    Add(failures, simhost::DescribeDifferences(expected.document, copy.after));
   Add(failures, DescribeChangesOutsideDestination(copy.before, copy.after, destination));
   if (const SimPart* before = copy.before.FindPart(destination))
     if (const SimPart* after = copy.after.FindPart(destination))
@@ -187,15 +199,15 @@ std::string DescribeMeasureChangesBeyondLayout(const SimPart& before, const SimP
   if (expected.result && copyCase.undoAndRedo && undo.size() == undoBefore + 1) {
     if (!host.Edits().Undo())
       failures << "the copy cannot be undone\n";
-    else
+    else if (host.Documents().Current() != copy.before)
       Add(failures, simhost::DescribeDifferences(copy.before, host.Documents().Current()));
     if (!host.Edits().Redo())
       failures << "the copy cannot be redone\n";
-    else
+    else if (host.Documents().Current() != copy.after)
       Add(failures, simhost::DescribeDifferences(copy.after, host.Documents().Current()));
   }
 
-  if (result != nullptr) *result = copy;
+  if (result != nullptr) *result = std::move(copy);
   const std::string text = failures.str();
   if (text.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "copy from part " << copyCase.source

@@ -1,30 +1,30 @@
-// The layout copy on seeded random documents: pages, staff systems with and
-// without end measures and freeze records, measures with their layout values,
-// multimeasure rests, note entries, equal and different staff counts, host
-// refusals of single saves and the four host versions. Every copy is checked
-// for all properties of CopyAndCheck.
+// The layout copy on seeded random documents, from a generator of its own and
+// from the stand-in host's document generator (normal and hostile documents):
+// pages, staff systems with and without end measures and freeze records,
+// measures with their layout values, multimeasure rests, note entries, equal
+// and different staff counts, host refusals of single saves and the four host
+// versions. Every copy is checked for all properties of CopyAndCheck.
 //
 // OSTREL_COPY_SEED=<n> in the environment runs from another first seed.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "simhost/DocumentBuilder.h"
+#include "simhost/DocumentGenerator.h"
 #include "tests/common/CopyProperties.h"
 #include "tests/common/HostTestFixture.h"
 
 namespace {
 
-using copytest::CheckedCopy;
 using copytest::CopyCase;
 using simhost::DocumentBuilder;
 using simhost::HostCallKind;
 using simhost::Refusal;
-
-constexpr int kDocuments = 200;
 
 // A small generator with a range mapping of its own, so that a seed gives the
 // same document in every build.
@@ -159,40 +159,103 @@ GeneratedCase Generate(uint32_t seed) {
   return generated;
 }
 
+// The stand-in host's generator with settings drawn from the seed; the copy
+// goes from any part (the score too) onto the part the document shows.
+GeneratedCase GenerateWithHostGenerator(uint32_t seed) {
+  Random random(seed ^ 0x5EEDu);
+  simhost::GeneratorSettings settings;
+  settings.parts = random.Range(2, 5);
+  settings.stavesPerPart = random.Range(1, 3);
+  settings.equalStaffCounts = random.Chance(70);
+  settings.measures = random.Range(0, 60);
+  settings.multiMeasureRests = random.Chance(80);
+  settings.entryPercent = random.Range(0, 80);
+  settings.hostile = random.Chance(30);
+  GeneratedCase generated;
+  generated.document = simhost::GenerateDocument(seed, settings);
+
+  CopyCase& copyCase = generated.copyCase;
+  const int32_t parts = static_cast<int32_t>(generated.document.parts.size());
+  copyCase.source = generated.document.parts[static_cast<size_t>(random.Range(0, parts - 1))].id;
+  copyCase.multiMeasureRests = random.Chance(60);
+  if (random.Chance(15))
+    copyCase.refusals.push_back(Refusal::Of(HostCallKind::Save, simhost::kTagPage)
+                                    .Numbers(static_cast<uint16_t>(random.Range(1, 4)), 0xFFFF)
+                                    .InPart(generated.document.currentPartID));
+  const uint32_t versions[] = {0x10FFFFFF, 0x11000000, 0x12000000, 0x12050000};
+  generated.hostVersion = versions[random.Range(0, 3)];
+  return generated;
+}
+
+typedef GeneratedCase (*Generator)(uint32_t seed);
+
+struct GeneratorRun {
+  const char* name;
+  Generator generate;
+  int documents;  // per shard
+};
+
+// Each generator's documents are split into shards that run side by side.
+constexpr int kShards = 4;
+const GeneratorRun kRuns[] = {{"OwnGenerator", Generate, 50}, {"HostGenerator", GenerateWithHostGenerator, 30}};
+
 uint32_t FirstSeed() {
   const char* text = std::getenv("OSTREL_COPY_SEED");
   return text != nullptr ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 20260101u;
 }
 
-class CopyLayoutRandomized : public HostTestFixture {};
+class CopyLayoutRandomized : public HostTestFixture,
+                             public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
-TEST_F(CopyLayoutRandomized, EveryGeneratedDocumentCopiesAsPrescribed) {
-  const uint32_t firstSeed = FirstSeed();
+TEST_P(CopyLayoutRandomized, EveryGeneratedDocumentCopiesAsPrescribed) {
+  const GeneratorRun& run = kRuns[std::get<0>(GetParam())];
+  const int shard = std::get<1>(GetParam());
+  int copied = 0;
+  int refused = 0;
+  for (int i = 0; i < run.documents; ++i) {
+    const uint32_t seed = FirstSeed() + static_cast<uint32_t>(shard * run.documents + i);
+    const GeneratedCase generated = run.generate(seed);
+    hostVersionWord = generated.hostVersion;
+    simhost::SimHost::Get().Edits().Reset();
+    copytest::CheckedCopy copy;
+    ASSERT_TRUE(copytest::CopyAndCheck(generated.document, generated.copyCase, &copy))
+        << run.name << ", seed " << seed << ", host version " << std::hex << generated.hostVersion;
+    ++(copy.outcome.result ? copied : refused);
+  }
+  // Both outcomes in every shard, or the shard shows little.
+  EXPECT_GT(copied, 0);
+  EXPECT_GT(refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CopyLayoutRandomized,
+                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(0, kShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                           return std::string(kRuns[std::get<0>(info.param)].name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// The own generator's documents reach each outcome of the copy in fair
+// numbers: copies and both refusals. Judged by the oracle alone.
+TEST(CopyLayoutGenerators, OwnGeneratorReachesEveryOutcome) {
+  const GeneratorRun& run = kRuns[0];
   int copied = 0;
   int refusedStaves = 0;
   int refusedEntries = 0;
-  for (int i = 0; i < kDocuments; ++i) {
-    const uint32_t seed = firstSeed + static_cast<uint32_t>(i);
-    const GeneratedCase generated = Generate(seed);
-    hostVersionWord = generated.hostVersion;
-    simhost::SimHost::Get().Edits().Reset();
-    CheckedCopy copy;
-    ASSERT_TRUE(copytest::CopyAndCheck(generated.document, generated.copyCase, &copy))
-        << "seed " << seed << ", host version " << std::hex << generated.hostVersion;
-    if (copy.outcome.result)
+  for (int i = 0; i < run.documents * kShards; ++i) {
+    const GeneratedCase generated = run.generate(FirstSeed() + static_cast<uint32_t>(i));
+    const copytest::ExpectedCopy expected =
+        copytest::ExpectCopy(generated.document, generated.copyCase.source,
+                             generated.copyCase.multiMeasureRests, generated.hostVersion);
+    if (expected.result)
       ++copied;
-    else if (copy.outcome.title == u"Error - Can't Copy")
+    else if (expected.title == u"Error - Can't Copy")
       ++refusedStaves;
     else
       ++refusedEntries;
   }
-  // The generator must reach every outcome, or the run shows little.
-  EXPECT_GT(copied, kDocuments / 4);
+  EXPECT_GT(copied, run.documents * kShards / 4);
   EXPECT_GT(refusedStaves, 0);
   EXPECT_GT(refusedEntries, 0);
-  RecordProperty("copied", copied);
-  RecordProperty("refusedStaves", refusedStaves);
-  RecordProperty("refusedEntries", refusedEntries);
 }
 
 }  // namespace
