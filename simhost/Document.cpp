@@ -4,21 +4,14 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define SIMHOST_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define SIMHOST_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define SIMHOST_POISON(address, size) ((void)(address), (void)(size))
-#define SIMHOST_UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
-
 namespace simhost {
 
 namespace {
 
-// Returned frames kept poisoned before the oldest are really freed.
+// Returned frames kept inaccessible before the oldest are really freed. Guarded
+// frames take address space by the page (by 64 KiB on Windows).
 constexpr size_t kRetiredFrameLimit = 65536;
+constexpr size_t kRetiredGuardedFrameLimit = 1024;
 
 // The record address words as the caller passed them.
 struct Address {
@@ -156,6 +149,7 @@ void DocumentStore::Reset() {
   frameStats_ = FrameStats();
   frameTamper_ = nullptr;
   recordTamper_ = nullptr;
+  guardedFrames_ = kGuardedFramesByDefault;
 }
 
 void DocumentStore::SetCurrentDocument(size_t index) {
@@ -427,10 +421,8 @@ void* DocumentStore::LoadTGF(int16_t slot, int16_t measure, int16_t layer, int32
   const std::vector<EntryBytes>& entries =
       stored != document.entries.end() ? stored->second : kNoEntries;
 
-  Frame frame;
-  frame.size = kFrameHeaderSize + kEntrySize * entries.size();
-  frame.bytes.reset(new uint8_t[frame.size]());
-  uint8_t* bytes = frame.bytes.get();
+  FrameMemory frame(kFrameHeaderSize + kEntrySize * entries.size(), guardedFrames_);
+  uint8_t* bytes = frame.Bytes();
   PutWord(bytes, kFrameHeaderWord0, 0);
   PutWord(bytes, kFrameSlot, static_cast<uint16_t>(slot));
   PutWord(bytes, kFrameHeaderValue, static_cast<uint16_t>(measure));
@@ -441,7 +433,7 @@ void* DocumentStore::LoadTGF(int16_t slot, int16_t measure, int16_t layer, int32
   for (size_t i = 0; i < entries.size(); ++i)
     std::memcpy(bytes + kFrameHeaderSize + kEntrySize * i, entries[i].data(),
                 std::min(entries[i].size(), kEntrySize));
-  if (frameTamper_) frameTamper_(cell, bytes, frame.size);
+  if (frameTamper_) frameTamper_(cell, bytes, frame.Size());
 
   liveFrames_[bytes] = std::move(frame);
   ++frameStats_.handedOut;
@@ -455,27 +447,23 @@ void DocumentStore::FreeTGF(void* frame) {
     ++frameStats_.badFrees;
     return;
   }
-  Frame retired = std::move(live->second);
+  FrameMemory retired = std::move(live->second);
   liveFrames_.erase(live);
   ++frameStats_.returned;
   --frameStats_.outstanding;
 
   // The memory stays taken, so that no later frame gets this address and a
   // second free of it is recognised; any use of it after the free is a fault.
-  std::memset(retired.bytes.get(), 0xDD, retired.size);
-  SIMHOST_POISON(retired.bytes.get(), retired.size);
+  const size_t limit = retired.Guarded() ? kRetiredGuardedFrameLimit : kRetiredFrameLimit;
+  retired.Retire();
   retiredFrames_.push_back(std::move(retired));
-  if (retiredFrames_.size() > kRetiredFrameLimit) {
-    const size_t drop = retiredFrames_.size() / 2;
-    for (size_t i = 0; i < drop; ++i)
-      SIMHOST_UNPOISON(retiredFrames_[i].bytes.get(), retiredFrames_[i].size);
-    retiredFrames_.erase(retiredFrames_.begin(), retiredFrames_.begin() + drop);
-  }
+  if (retiredFrames_.size() > limit)
+    retiredFrames_.erase(retiredFrames_.begin(),
+                         retiredFrames_.begin() + static_cast<ptrdiff_t>(retiredFrames_.size() / 2));
 }
 
 void DocumentStore::ReleaseFrames() {
   liveFrames_.clear();
-  for (Frame& frame : retiredFrames_) SIMHOST_UNPOISON(frame.bytes.get(), frame.size);
   retiredFrames_.clear();
 }
 

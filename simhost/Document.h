@@ -30,6 +30,8 @@
 #include <tuple>
 #include <vector>
 
+#include "simhost/FrameMemory.h"
+
 namespace simhost {
 
 // Record tags the host keeps.
@@ -213,6 +215,12 @@ typedef std::function<void(HostCallKind call, const RecordKey& asked, uint16_t* 
                            int32_t* size, int32_t* answer)>
     RecordTamper;
 
+#ifdef _WIN32
+constexpr bool kGuardedFramesByDefault = true;
+#else
+constexpr bool kGuardedFramesByDefault = false;
+#endif
+
 class DocumentStore {
  public:
   DocumentStore();
@@ -274,6 +282,11 @@ class DocumentStore {
   int16_t SlotToInst(int16_t slotWord, int16_t headerWord) const;
 
   const FrameStats& Frames() const { return frameStats_; }
+  // Frames on pages of their own that become inaccessible when handed back
+  // (FrameMemory.h); the Windows build's default, where no sanitizer watches
+  // the heap. Applies to frames handed out from then on.
+  void SetGuardedFrames(bool guarded) { guardedFrames_ = guarded; }
+  bool GuardedFrames() const { return guardedFrames_; }
   void SetFrameTamper(FrameTamper tamper) { frameTamper_ = std::move(tamper); }
   void SetRecordTamper(RecordTamper tamper) { recordTamper_ = std::move(tamper); }
 
@@ -282,10 +295,6 @@ class DocumentStore {
     Refusal rule;
     int32_t matched = 0;
     int32_t fired = 0;
-  };
-  struct Frame {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
   };
 
   bool Refused(HostCallKind call, uint32_t tag, uint16_t number, uint16_t inci);
@@ -300,11 +309,14 @@ class DocumentStore {
   std::string nameScratch_;
   std::u16string nameScratch16_;
   std::vector<RuleState> rules_;
-  std::map<const void*, Frame> liveFrames_;
-  std::vector<Frame> retiredFrames_;  // kept (poisoned) so a second free is recognised
+  std::map<const void*, FrameMemory> liveFrames_;
+  // Kept (inaccessible) so that a second free is recognised and no later frame
+  // gets the address.
+  std::vector<FrameMemory> retiredFrames_;
   FrameStats frameStats_;
   FrameTamper frameTamper_;
   RecordTamper recordTamper_;
+  bool guardedFrames_ = kGuardedFramesByDefault;
 };
 
 }  // namespace simhost
