@@ -1,5 +1,7 @@
 #include "plugin/FCCopyPartBlockHandler.h"
 
+#include <memory>
+
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
 #include "framework/data/FCMultiMeasureRest.h"
@@ -71,8 +73,10 @@ bool FCCopyPartBlockHandler::Execute() {
   for (int32_t index = 0; index < sourceSystems.GetCount(); ++index) {
     const FCStaffSystem* system = sourceSystems.GetItemAt(index);
     if (system == nullptr) continue;
-    FCFreezeSystem* freeze = system->CreateFreezeSystem();
-    if (freeze != nullptr) freezeSystems.Add(freeze);
+    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem());
+    if (freeze == nullptr) continue;
+    freezeSystems.Add(freeze.get());  // owned by the collection from here on
+    freeze.release();
   }
   FCMultiMeasureRests sourceRests;
   if (copyMultiMeasureRests) sourceRests.LoadAll();

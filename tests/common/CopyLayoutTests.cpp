@@ -346,6 +346,18 @@ TEST_F(CopyLayout, RestCheckEndsForRecordNumbersAndEndMeasuresAtTheLimits) {
   }
 }
 
+TEST_F(CopyLayout, RefusedFrameOfOneLayerStillHandsEveryFrameBackOnce) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").MultiMeasureRest(5, 8);
+  CopyCase copyCase = From(1, true);
+  // The host hands out layers 0 and 1 of each cell, then refuses layer 2.
+  copyCase.refusals.push_back(Refusal::Frames().Layer(2));
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), copyCase));
+  EXPECT_EQ(Log().Count("FX_LoadTGF"), 9u);  // measures 5 to 7, three requests each
+  EXPECT_EQ(Log().Count("FX_FreeTGF"), 6u);
+  EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
+}
+
 // Host refusals of single saves --------------------------------------------------------
 
 TEST_F(CopyLayout, RefusedPageSaveEndsPageSavesAndCopyStillSucceeds) {
