@@ -143,8 +143,7 @@ bool FCCopyPartBlockHandler::Execute() {
   return true;
 }
 
-void FCCopyPartBlockHandler::SetStaffCountMessage(int32_t sourceStaves,
-                                                  int32_t destinationStaves) {
+void FCCopyPartBlockHandler::SetStaffCountMessage(int32_t sourceStaves, int32_t destinationStaves) {
   FCString partName;
   sourcePart->GetName(partName);
   message.SetCString("The '");

@@ -1,11 +1,11 @@
 // The layout copy on hand-built documents: what it writes and in which order,
 // its two refusals and their texts, host refusals of single saves, the
 // multimeasure-rest option, undo and redo, and the host versions.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
@@ -151,7 +151,8 @@ TEST_F(CopyLayout, WritesFollowTheSwitchBackAndTheLayoutUpdateComesWhileSourceIs
                          std::to_string(call.args[1]) + " in part " +
                          std::to_string(call.currentPartID));
     if ((call.function == "FX_SaveEData" || call.function == "FX_DeleteEData") &&
-        (sequence.empty() || sequence.back() != "write in part " + std::to_string(call.currentPartID)))
+        (sequence.empty() ||
+         sequence.back() != "write in part " + std::to_string(call.currentPartID)))
       sequence.push_back("write in part " + std::to_string(call.currentPartID));
   }
   EXPECT_EQ(sequence, (std::vector<std::string>{"switch to 1", "update 1,0 in part 1",
@@ -176,8 +177,10 @@ TEST_F(CopyLayout, MeasuresTakeLeadTrailingValuesAndOnlyFlagBit800) {
     uint16_t destinationFlags;
     uint16_t expectedFlags;
   };
-  const Case cases[] = {{0x0801, 0x0010, 0x0810}, {0x0000, 0x0810, 0x0010},
-                        {0xFFFF, 0x0000, 0x0800}, {0xF7FF, 0xFFFF, 0xF7FF}};
+  const Case cases[] = {{0x0801, 0x0010, 0x0810},
+                        {0x0000, 0x0810, 0x0010},
+                        {0xFFFF, 0x0000, 0x0800},
+                        {0xF7FF, 0xFFFF, 0xF7FF}};
   for (uint32_t version : {0x11000000u, 0x12050000u}) {
     for (const Case& c : cases) {
       hostVersionWord = version;
@@ -223,16 +226,20 @@ TEST_F(CopyLayout, DifferentStaffCountsRefuseWithExactText) {
     const char16_t* message;
   };
   const Case cases[] = {
-      {{1}, {2, 3},
+      {{1},
+       {2, 3},
        u"The 'Flute' part has 1 staff.\nThis part has 2 staves.\n\nThe layout can only be "
        u"copied if the number of staves are identical in the source and destination parts."},
-      {{1, 2}, {3},
+      {{1, 2},
+       {3},
        u"The 'Flute' part has 2 staves.\nThis part has 1 staff.\n\nThe layout can only be "
        u"copied if the number of staves are identical in the source and destination parts."},
-      {{1, 2, 3}, {4, 5},
+      {{1, 2, 3},
+       {4, 5},
        u"The 'Flute' part has 3 staves.\nThis part has 2 staves.\n\nThe layout can only be "
        u"copied if the number of staves are identical in the source and destination parts."},
-      {{}, {2},
+      {{},
+       {2},
        u"The 'Flute' part has 0 staves.\nThis part has 1 staff.\n\nThe layout can only be "
        u"copied if the number of staves are identical in the source and destination parts."},
   };
@@ -261,8 +268,8 @@ TEST_F(CopyLayout, EntryUnderSourceRestRefusesOnAnyStaffAndLayer) {
   };
   // The source's rest covers measures 9 to 11 (end measure 12).
   const Case cases[] = {
-      {1, 9, 0, true},   {2, 9, 0, true},   {2, 11, 3, true}, {1, 10, 1, true},
-      {1, 12, 0, false}, {2, 8, 2, false},  {3, 10, 0, false},
+      {1, 9, 0, true},   {2, 9, 0, true},  {2, 11, 3, true},  {1, 10, 1, true},
+      {1, 12, 0, false}, {2, 8, 2, false}, {3, 10, 0, false},
   };
   for (const Case& c : cases) {
     DocumentBuilder builder;
@@ -325,9 +332,9 @@ TEST_F(CopyLayout, RestCheckEndsForRecordNumbersAndEndMeasuresAtTheLimits) {
       {0x7FFF, static_cast<int16_t>(0x8000), 0},  // end -32768: nothing, no wrap to 32767
       {1, static_cast<int16_t>(0x8000), 0},
       {0x7FFF, 0x7FFF, 0},
-      {0x7FFE, 0x7FFF, 1},                         // measure 32766 alone
-      {0x8000, static_cast<int16_t>(0x8001), 1},   // measure -32768 alone
-      {0xFFFF, 1, 2},                              // measures -1 and 0
+      {0x7FFE, 0x7FFF, 1},                        // measure 32766 alone
+      {0x8000, static_cast<int16_t>(0x8001), 1},  // measure -32768 alone
+      {0xFFFF, 1, 2},                             // measures -1 and 0
       {5, 5, 0},
       {9, 3, 0},
   };
@@ -511,8 +518,7 @@ TEST_F(CopyLayout, HostVersionChoosesEditCallMeasureLayoutAndPartName) {
     const char16_t* name;
   };
   const Case cases[] = {
-      {0x10FFFFFF, "FX_StartFinaleEdit", 26, 0x0A000000, nullptr,
-       u"Not available (due to a bug)"},
+      {0x10FFFFFF, "FX_StartFinaleEdit", 26, 0x0A000000, nullptr, u"Not available (due to a bug)"},
       {0x11000000, "FX_StartFinaleEdit_UTF16", 26, 0x0A000000, "FX_GetPartName", u"Fl\u00FBte"},
       {0x12000000, "FX_StartFinaleEdit_UTF16", 30, 0x12000000, "FX_GetPartName", u"Fl\u00FBte"},
       {0x12050000, "FX_StartFinaleEdit_UTF16", 30, 0x12000000, "FX_GetPartName_UTF16",
@@ -530,13 +536,15 @@ TEST_F(CopyLayout, HostVersionChoosesEditCallMeasureLayoutAndPartName) {
     EXPECT_EQ(Log().Count(c.editCall), 1u) << std::hex << c.version;
     EXPECT_EQ(Log().Count("FX_StartFinaleEdit") + Log().Count("FX_StartFinaleEdit_UTF16"), 1u);
     for (const char* call : nameCalls)
-      EXPECT_EQ(Log().Count(call), c.nameCall != nullptr && std::string(call) == c.nameCall ? 1u : 0u)
+      EXPECT_EQ(Log().Count(call),
+                c.nameCall != nullptr && std::string(call) == c.nameCall ? 1u : 0u)
           << call << " at " << std::hex << c.version;
     size_t measureCalls = 0;
     for (const HostCall& call : Log().Calls()) {
       if (call.args.empty() || call.args[0] != kMeasure) continue;
       ++measureCalls;
-      EXPECT_EQ(call.args.back(), c.measureVersion) << call.function << " at " << std::hex << c.version;
+      EXPECT_EQ(call.args.back(), c.measureVersion)
+          << call.function << " at " << std::hex << c.version;
       if (call.function == "FX_SaveEData") {
         EXPECT_EQ(call.args[3], c.measureSize);
       }

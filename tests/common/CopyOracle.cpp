@@ -42,9 +42,7 @@ std::u16string Widen(const std::string& text) {
   return wide;
 }
 
-std::u16string Decimal(int32_t value) {
-  return Widen(std::to_string(value));
-}
+std::u16string Decimal(int32_t value) { return Widen(std::to_string(value)); }
 
 // The records a collection load finds: from `start` (when it is stored and
 // counts), then every later record of the tag in address order.
@@ -134,15 +132,15 @@ void SaveAll(RecordMap& destination, const std::vector<Record>& records,
 
 // Deletes the loaded records from the last one down to index `keep`.
 void DeleteBeyond(RecordMap& destination, const std::vector<Record>& loaded, size_t keep) {
-  for (size_t index = loaded.size(); index > keep; --index) destination.erase(loaded[index - 1].first);
+  for (size_t index = loaded.size(); index > keep; --index)
+    destination.erase(loaded[index - 1].first);
 }
 
 std::u16string StaffWord(size_t count) { return count == 1 ? u" staff" : u" staves"; }
 
 }  // namespace
 
-SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules,
-                           uint16_t destinationPartID) {
+SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules, uint16_t destinationPartID) {
   return [rules, destinationPartID](const RecordKey& key) {
     for (const simhost::Refusal& rule : rules) {
       if (rule.call != simhost::HostCallKind::Save) continue;
@@ -193,8 +191,7 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
     if (FreezeFor(source, system.second, &freeze)) freezes.push_back(freeze);
   }
   std::vector<Record> rests;
-  if (copyMultiMeasureRests)
-    rests = LoadAll(source, Key(simhost::kTagMultiMeasureRest, 0), false);
+  if (copyMultiMeasureRests) rests = LoadAll(source, Key(simhost::kTagMultiMeasureRest, 0), false);
   const std::vector<Record> measures = LoadAllFromOne(source, simhost::kTagMeasure);
 
   // The checks, against the destination.

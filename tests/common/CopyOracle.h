@@ -23,17 +23,16 @@ typedef std::function<bool(const simhost::RecordKey& key)> SaveRefusal;
 
 // A refusal of the save rules among `rules` (every call, not only the nth),
 // for saves into the part `destinationPartID`.
-SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules,
-                           uint16_t destinationPartID);
+SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules, uint16_t destinationPartID);
 
 struct ExpectedCopy {
   bool result = false;
   std::u16string message;
   std::u16string title;
-  std::u16string editName;          // as the dialog names the edit
-  std::u16string hostEditName;      // as the host receives it
-  simhost::SimDocument document;    // the current document afterwards
-  std::vector<int32_t> examined;    // measures whose cells the rest check looks at, in order
+  std::u16string editName;        // as the dialog names the edit
+  std::u16string hostEditName;    // as the host receives it
+  simhost::SimDocument document;  // the current document afterwards
+  std::vector<int32_t> examined;  // measures whose cells the rest check looks at, in order
 };
 
 // The part's name as the plug-in reads it on that host.

@@ -20,8 +20,7 @@ using simhost::SimPart;
 namespace {
 
 bool IsRecordWrite(const std::string& function) {
-  return function == "FX_SaveEData" || function == "FX_CreateEData" ||
-         function == "FX_DeleteEData";
+  return function == "FX_SaveEData" || function == "FX_CreateEData" || function == "FX_DeleteEData";
 }
 
 bool IsRecordCall(const std::string& function) {
@@ -210,10 +209,10 @@ std::string DescribeMeasureChangesBeyondLayout(const SimPart& before, const SimP
   if (result != nullptr) *result = std::move(copy);
   const std::string text = failures.str();
   if (text.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "copy from part " << copyCase.source
-                                       << (copyCase.multiMeasureRests ? " with" : " without")
-                                       << " multimeasure rests:\n"
-                                       << text;
+  return ::testing::AssertionFailure()
+         << "copy from part " << copyCase.source
+         << (copyCase.multiMeasureRests ? " with" : " without") << " multimeasure rests:\n"
+         << text;
 }
 
 }  // namespace copytest

@@ -5,11 +5,11 @@
 // multimeasure-rest work when the option is off.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/Document.h"
 #include "tests/common/CopyOracle.h"

@@ -6,13 +6,13 @@
 // versions. Every copy is checked for all properties of CopyAndCheck.
 //
 // OSTREL_COPY_SEED=<n> in the environment runs from another first seed.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentGenerator.h"
@@ -78,7 +78,8 @@ GeneratedCase Generate(uint32_t seed) {
   std::vector<int> measuresOf(parts + 1);
   for (int id = 0; id <= parts; ++id) {
     simhost::PartBuilder part =
-        id == 0 ? builder.Score() : builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
+        id == 0 ? builder.Score()
+                : builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
     const int staves = equalStaves || id == 0 ? commonStaves : random.Range(0, 3);
     stavesOf[id] = StaffList(nextStaff, staves);
     nextStaff += staves;
@@ -128,7 +129,8 @@ GeneratedCase Generate(uint32_t seed) {
   const int cells = random.Range(0, 12);
   for (int c = 0; c < cells; ++c) {
     const int staff = random.Range(1, nextStaff > 1 ? nextStaff - 1 : 1);
-    builder.Entries(static_cast<int16_t>(staff), static_cast<int16_t>(random.Range(1, commonMeasures + 2)),
+    builder.Entries(static_cast<int16_t>(staff),
+                    static_cast<int16_t>(random.Range(1, commonMeasures + 2)),
                     static_cast<int16_t>(random.Range(0, 3)), random.Range(1, 3));
   }
 
@@ -197,7 +199,8 @@ struct GeneratorRun {
 
 // Each generator's documents are split into shards that run side by side.
 constexpr int kShards = 4;
-const GeneratorRun kRuns[] = {{"OwnGenerator", Generate, 50}, {"HostGenerator", GenerateWithHostGenerator, 30}};
+const GeneratorRun kRuns[] = {{"OwnGenerator", Generate, 50},
+                              {"HostGenerator", GenerateWithHostGenerator, 30}};
 
 uint32_t FirstSeed() {
   const char* text = std::getenv("OSTREL_COPY_SEED");

@@ -11,7 +11,7 @@ namespace copytest {
 
 struct CopyOutcome {
   bool result = false;
-  std::u16string message;   // the handler's texts after the run
+  std::u16string message;  // the handler's texts after the run
   std::u16string title;
   std::u16string editName;  // the name handed to the undo block
 };

@@ -1,12 +1,12 @@
 // The layout copy on the sample documents in samples/: every copy between
 // their parts, with and without multimeasure rests, keeps every property, and
 // the copies the samples were made for end as their notes say.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentFormat.h"
 #include "tests/common/CopyProperties.h"

@@ -76,8 +76,8 @@ TEST_F(CopyLayoutWithoutHostFunctions, MissingPartNameGivesTheBridgeDefaultInTex
     const std::u16string name = c.name;
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.editName, u"Copy Layout ( from " + name + u")") << c.function;
-    EXPECT_EQ(outcome.message.substr(0, 24 + name.size()),
-              u"The '" + name + u"' part has 2 staves") << c.function;
+    EXPECT_EQ(outcome.message.substr(0, 24 + name.size()), u"The '" + name + u"' part has 2 staves")
+        << c.function;
   }
 }
 
