@@ -48,12 +48,17 @@ int WindowsOfProcess() {
   int count = 0;
   for (DWORD thread : ThreadIDs())
     EnumThreadWindows(thread, CountWithChildren, reinterpret_cast<LPARAM>(&count));
-  // Message-only windows are nobody's top-level windows.
+  // Message-only windows are nobody's top-level windows. COM's apartment
+  // window is the system's: Wine's input methods make it for a thread the
+  // first time one of its windows is activated, and it stays with the thread.
   for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window != nullptr;
        window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId()) CountWithChildren(window, reinterpret_cast<LPARAM>(&count));
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (process == GetCurrentProcessId() && lstrcmpW(className, L"OleMainThreadWndClass") != 0)
+      CountWithChildren(window, reinterpret_cast<LPARAM>(&count));
   }
   return count;
 }
