@@ -1,0 +1,227 @@
+#include "plugin/FCCopyPartDialog.h"
+
+#include <algorithm>
+
+#include "framework/core/FCString.h"
+#include "framework/core/FCUndoBlock.h"
+#include "framework/data/FCPartSorterByID.h"
+#include "host/FinaleHost.h"
+#include "plugin/FCCopyPartBlockHandler.h"
+#include "plugin/PluginGlobals.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr UINT kPollMilliseconds = 200;
+
+// What polling compares of a current part: its ID, or -1 (no part has it)
+// when the host's current part is not in the list.
+int32_t CurrentPartKey(const FCPart* part) {
+  return part != nullptr ? static_cast<int32_t>(part->GetPartID()) : -1;
+}
+
+void LoadSorted(FCParts& parts) {
+  parts.LoadAll();
+  __FCPartSorterByID sorter;
+  parts.Sort(sorter);
+}
+
+}  // namespace
+
+FCCopyPartDialog::FCCopyPartDialog(FCUI* ui) : FCResourceWindow(IDD_COPY_PART_LAYOUT), ui(ui) {
+  LoadSorted(parts);
+  currentPart = parts.GetCurrent();
+}
+
+// The parts go first; the base then ends a window that still exists and
+// deletes the controls.
+FCCopyPartDialog::~FCCopyPartDialog() = default;
+
+void FCCopyPartDialog::CreateControls() {
+  copyButton = CreateButton(IDC_COPY_BUTTON);
+  copyButton->SetCommandKind(1);
+  closeButton = CreateButton(IDC_CLOSE_BUTTON);
+  closeButton->SetCommandKind(2);
+  statusText = CreateStatic(IDC_STATUS_TEXT);
+  partLabel = CreateStatic(IDC_PART_LABEL);
+  partList = CreateListBox(IDC_PART_LIST);
+  multiMeasureRestsCheckbox = CreateCheckbox(IDC_MULTIMEASURE_RESTS);
+  viewButton = CreateButton(IDC_VIEW_BUTTON);
+  viewButton->SetCommandKind(0);
+}
+
+void FCCopyPartDialog::InitWindow() {
+  FCResourceWindow::InitWindow();
+  // Resizable from the template size up to 120 % of its width and 80 % of
+  // the screen's height.
+  maxHeight = std::max(maxHeight, 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10);
+  maxWidth = maxWidth * 12 / 10;
+  RestorePlacement();
+  FillPartList(0);  // the score is never listed: nothing preselected
+  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  UpdateViewButton();
+  if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
+}
+
+void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {
+  partList->Clear();
+  int32_t rows = 0;
+  int32_t rowToSelect = -1;
+  FCString name;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part == nullptr) continue;
+    if (part->GetPartID() == 0 || (part->GetPartID() == FX_GetCurrentPartID() &&
+                                   part->GetDocument() == FX_GetCurrentEnigmaDocument())) {
+      part->userData = -1;
+      continue;
+    }
+    part->GetName(name);
+    partList->AddString(&name);
+    part->userData = rows;
+    if (part->GetPartID() == selectPartID) rowToSelect = rows;
+    ++rows;
+  }
+  if (rowToSelect != -1) partList->SetSelectedItem(rowToSelect);
+
+  FCString status;
+  if (rows == 0) {
+    status.SetCString("No parts to copy from");
+    canCopy = false;
+  } else if (currentPart == nullptr) {
+    status.SetCString("Error: Couldn't find current part!!!");
+    canCopy = false;
+  } else if (currentPart->GetPartID() == 0) {
+    status.SetCString("Current view is the score. (Can't copy to the score...)");
+    canCopy = false;
+  } else {
+    status.SetCString("Current part: ");
+    currentPart->GetName(name);
+    status.AppendString(name);
+    canCopy = true;
+  }
+  statusText->SetText(&status);
+  copyButton->SetEnable(canCopy);
+  UpdateViewButton();
+}
+
+void FCCopyPartDialog::UpdateViewButton() {
+  viewButton->SetEnable(partList->GetSelectedItem() >= 0);
+}
+
+FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
+  if (row < 0) return nullptr;
+  return static_cast<FCPart*>(parts.FindUserData(row));
+}
+
+void FCCopyPartDialog::Beep() {
+  if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
+}
+
+void FCCopyPartDialog::OnOk() {
+  FCPart* part = PartInRow(partList->GetSelectedItem());
+  if (part != nullptr)
+    CopyFrom(part);
+  else
+    Beep();
+}
+
+void FCCopyPartDialog::CopyFrom(FCPart* part) {
+  FCUndoBlock undoBlock;
+  FCCopyPartBlockHandler handler(part, multiMeasureRestsCheckbox->GetCheck() != 0);
+  FCString undoName;
+  undoName.SetCString("Copy Layout ( from ");
+  FCString partName;
+  part->GetName(partName);
+  undoName.AppendString(partName);
+  undoName.AppendCString(")");
+
+  if (undoBlock.Run(&handler, &undoName)) {
+    // The host fills the three region buffers; only the third is handed back.
+    uint8_t region1[4] = {};
+    uint8_t region2[8] = {};
+    uint8_t region3[20] = {};
+    FX_GetCurERegions(region1, region2, region3);
+    FX_RedrawMusic(region3);
+  } else {
+    // The box's modal loop keeps running this window's timer, which may
+    // reload the parts: `part` is not used from here on.
+    ui->AlertError(&handler.message, &handler.title);
+  }
+}
+
+void FCCopyPartDialog::ViewSelected() {
+  FCPart* selected = PartInRow(partList->GetSelectedItem());
+  if (selected == nullptr) {
+    Beep();
+    return;
+  }
+  // Without a current part nothing is offered for selection afterwards (the
+  // score, ID 0, is never listed).
+  const FCPart* shown = parts.GetCurrent();
+  const uint16_t previousID = shown != nullptr ? shown->GetPartID() : 0;
+  if (selected->GetDocument() == FX_GetCurrentEnigmaDocument())
+    FX_SetCurrentPartInView(selected->GetPartID());
+  // currentPart stays: the next poll sees the change and rebuilds.
+  FillPartList(previousID);
+}
+
+void FCCopyPartDialog::RefreshParts() {
+  FCParts fresh;
+  LoadSorted(fresh);
+  if (fresh.IsIdenticalList(parts) &&
+      CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent()))
+    return;
+
+  const FCPart* selected = PartInRow(partList->GetSelectedItem());
+  const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
+  LoadSorted(parts);
+  currentPart = parts.GetCurrent();
+  FillPartList(selectedID);
+}
+
+void FCCopyPartDialog::HandleActivate(bool active) {
+  statusText->SetEnable(active);
+  if (!active) {
+    copyButton->SetEnable(false);
+    return;
+  }
+  copyButton->SetEnable(canCopy);
+  RefreshParts();
+  UpdateViewButton();
+}
+
+void FCCopyPartDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
+                                    int32_t oldHeight) {
+  const int32_t dx = newWidth - oldWidth;
+  const int32_t dy = newHeight - oldHeight;
+  BeginDeferredLayout();
+  partList->ResizeBy(dx, dy);
+  copyButton->MoveBy(dx, 0);
+  closeButton->MoveBy(dx, 0);
+  viewButton->MoveBy(0, dy);
+  statusText->ResizeBy(dx, 0);
+  multiMeasureRestsCheckbox->MoveBy(dx, 0);
+  EndDeferredLayout();
+}
+
+void FCCopyPartDialog::CloseWindow() {
+  StorePlacement();
+  rememberedMultiMeasureRests = multiMeasureRestsCheckbox->GetCheck() != 0;
+  // Marks the window closed and ends the host dialog while it still exists.
+  FCResourceWindow::CloseWindow();
+}
+
+bool FCCopyPartDialog::HandleCommand(FCControl* control) {
+  if (control == nullptr) return false;
+  if (control == viewButton) {
+    ViewSelected();
+    return true;
+  }
+  if (control == partList) UpdateViewButton();
+  return false;
+}
+
+void FCCopyPartDialog::HandleTimer(uint32_t timerID) {
+  if ((timerID & 0xFFFF) == kPollTimerID) RefreshParts();
+}

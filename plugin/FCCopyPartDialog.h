@@ -1,0 +1,69 @@
+// The plug-in's modeless dialog: lists the document's parts other than the
+// score and the part shown now, names the part shown now, and copies the
+// layout of the selected part onto it as one undoable host edit. While open
+// it polls the host five times a second and rebuilds the list when the parts
+// or the part shown change. Built once per load of the plug-in; it outlives
+// its windows and opens a new one for each invocation after a close.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/data/FCPart.h"
+#include "framework/ui/FCControl.h"
+#include "framework/ui/FCResourceWindow.h"
+#include "framework/ui/FCUI.h"
+
+class FCCopyPartDialog : public FCResourceWindow {
+ public:
+  // The polling timer, set on the window while it is open.
+  static constexpr uint32_t kPollTimerID = 5;
+
+  // Loads and sorts the current document's parts; `ui` is not owned.
+  explicit FCCopyPartDialog(FCUI* ui);
+  ~FCCopyPartDialog() override;
+
+  // The seven control objects, owned by the window, in the window's order.
+  void CreateControls();
+
+  void CloseWindow() override;
+  void InitWindow() override;
+  void OnOk() override;
+  bool HandleCommand(FCControl* control) override;
+  void HandleTimer(uint32_t timerID) override;
+  void HandleActivate(bool active) override;
+  void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
+                    int32_t oldHeight) override;
+
+  // Rebuilds the list, the status line, canCopy and the button states; the
+  // row of the part with this ID is selected when it is listed.
+  void FillPartList(uint16_t selectPartID);
+  void UpdateViewButton();
+  // Makes the host show the selected part; the list then offers the part
+  // shown before, selected.
+  void ViewSelected();
+  // Reloads the parts and rebuilds the list only when the host's parts or
+  // its current part changed, so that selection and scroll position stay.
+  void RefreshParts();
+  // Copies the layout of `part` onto the part shown now.
+  void CopyFrom(FCPart* part);
+
+ private:
+  // The listed part in this row, or null.
+  FCPart* PartInRow(int32_t row) const;
+  // The exclamation beep, or the plain one when that sound cannot play.
+  static void Beep();
+
+  FCCtrlButton* copyButton = nullptr;
+  FCCtrlButton* closeButton = nullptr;
+  FCCtrlButton* viewButton = nullptr;
+  FCCtrlStatic* statusText = nullptr;
+  FCCtrlStatic* partLabel = nullptr;
+  FCCtrlListBox* partList = nullptr;
+  FCCtrlCheckbox* multiMeasureRestsCheckbox = nullptr;
+  FCUI* ui;  // not owned
+  // Every part of the current document, sorted; each one's userData is its
+  // row in the list, -1 when it is not listed.
+  FCParts parts;
+  FCPart* currentPart = nullptr;  // an element of parts, or null
+  bool canCopy = false;
+};
