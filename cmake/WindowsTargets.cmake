@@ -126,6 +126,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/plugin/FCCopyPartDialog.cpp)
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_demo.py
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
       ${CMAKE_BINARY_DIR}/demo-check)
+  set_tests_properties(host.demo_runs_end_to_end PROPERTIES
+    ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
 endif()
 set_tests_properties(host.program_runs_and_names_bad_documents PROPERTIES
   ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
