@@ -119,15 +119,9 @@ add_test(NAME host.program_runs_and_names_bad_documents
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_host_program.py
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
     ${CMAKE_BINARY_DIR}/host-check)
-# The demonstration drives the copy dialog: there is one to drive once the
-# plug-in has it.
-if(EXISTS ${CMAKE_SOURCE_DIR}/plugin/FCCopyPartDialog.cpp)
-  add_test(NAME host.demo_runs_end_to_end
-    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_demo.py
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
-      ${CMAKE_BINARY_DIR}/demo-check)
-  set_tests_properties(host.demo_runs_end_to_end PROPERTIES
-    ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
-endif()
-set_tests_properties(host.program_runs_and_names_bad_documents PROPERTIES
-  ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
+add_test(NAME host.demo_runs_end_to_end
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_demo.py
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
+    ${CMAKE_BINARY_DIR}/demo-check)
+set_tests_properties(host.program_runs_and_names_bad_documents host.demo_runs_end_to_end
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)

@@ -11,6 +11,7 @@
 #include "simhost/DocumentBuilder.h"
 #include "simhost/app/HostWindow.h"
 #include "simhost/app/HostedPlugin.h"
+#include "simhost/win/DialogDriver.h"
 #include "tests/common/HostTestFixture.h"
 
 namespace {
@@ -101,6 +102,22 @@ TEST_F(HostWindowTest, ChoosingTheCommandInvokesThePluginWithTheHostWindowAsOwne
   ASSERT_EQ(invokeCalls.size(), 1u);
   EXPECT_EQ(invokeCalls[0].owner, window_->Window());
   EXPECT_EQ(invokeCalls[0].index, 0u);
+}
+
+TEST_F(HostWindowTest, TheCommandOpensThePluginsDialogOwnedByTheHostWindowAndClosingEndsIt) {
+  Command(HostWindow::kFirstPluginCommand);
+  simhost::MessagePump::RunPending();
+  const std::vector<HWND> dialogs = simhost::DialogDriver::PluginDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(GetWindow(dialogs[0], GW_OWNER), window_->Window());
+  Command(HostWindow::kFirstPluginCommand);  // an open dialog comes to the front, no second one
+  simhost::MessagePump::RunPending();
+  EXPECT_EQ(simhost::DialogDriver::PluginDialogs(), dialogs);
+
+  SendMessageW(window_->Window(), WM_CLOSE, 0, 0);
+  simhost::MessagePump::RunPending();
+  EXPECT_TRUE(simhost::DialogDriver::PluginDialogs().empty());
+  EXPECT_FALSE(IsWindow(dialogs[0]));
 }
 
 TEST_F(HostWindowTest, ListsEveryPartWithThePartInViewSelected) {
