@@ -51,7 +51,7 @@ void FCPart::GetName(FCString& name) const {
 
 void FCPart::SwitchTo() {
   if (document != FX_GetCurrentEnigmaDocument() || savedPartID != kNothingSaved) return;
-  savedPartID = static_cast<int16_t>(FX_GetCurrentPartID());
+  savedPartID = FX_GetCurrentPartID();
   FX_SetCurrentPartID(partID);
 }
 

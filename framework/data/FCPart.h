@@ -45,12 +45,14 @@ class FCPart : public __FCNoInciOther {
   void SwitchBack();
 
  private:
-  static constexpr int16_t kNothingSaved = -2;
+  static constexpr int32_t kNothingSaved = -2;
 
   uint8_t record[kSize] = {};
   uint16_t partID;
   int16_t document;
-  int16_t savedPartID = kNothingSaved;
+  // The saved part ID (0 to 0xFFFF), or kNothingSaved: wider than a part ID,
+  // so that part 0xFFFE is not taken for "nothing saved" and is switched back to.
+  int32_t savedPartID = kNothingSaved;
 };
 
 // The parts of the current document, in the host's order from the score.

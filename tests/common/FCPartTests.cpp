@@ -153,6 +153,23 @@ TEST_F(Parts, SwitchToRemembersThePartThatWasCurrentOnce) {
   EXPECT_EQ(FX_GetCurrentPartID(), 3);
 }
 
+TEST_F(Parts, SwitchBackRestoresWhicheverPartIDWasCurrent) {
+  // 0xFFFE is -2 as a signed word: it must not pass for "nothing remembered".
+  for (uint16_t id : {0xFFFE, 0xFFFD, 0x8000, 0x7FFF, 0}) {
+    DocumentBuilder builder;
+    builder.Score();
+    builder.Part(1, "Flute");
+    builder.Part(id, "Other");
+    builder.CurrentPart(id);
+    Open(builder);
+    FCPart flute(1);
+    flute.SwitchTo();
+    ASSERT_EQ(FX_GetCurrentPartID(), 1) << id;
+    flute.SwitchBack();
+    EXPECT_EQ(FX_GetCurrentPartID(), id) << id;
+  }
+}
+
 TEST_F(Parts, SwitchingActsOnlyInThePartsOwnDocument) {
   FCPart flute(1);
   OpenSecondDocument();
