@@ -28,12 +28,31 @@ void CopyWideField(char16_t (&field)[128], const char* text) {
   field[i] = u'\0';
 }
 
+}  // namespace
+
+// The C++ runtime linked into the DLL allocates an emergency pool for
+// exceptions when the DLL loads and never frees it; this hands it back.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}  // namespace __gnu_cxx
+
+namespace {
+
 // A 16-bit argument in its 32-bit slot.
 int16_t Signed16(uint32_t slot) { return static_cast<int16_t>(slot & 0xFFFF); }
 
 }  // namespace
 
 extern "C" {
+
+// Nothing happens when the DLL loads. When the host unloads it (FreeLibrary,
+// not the end of the process), the runtime's emergency pool goes back to the
+// heap, so that loading and unloading the plug-in again and again does not
+// make the host's heap grow by it each time.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) noexcept {
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
+  return TRUE;
+}
 
 uint32_t __stdcall FinaleExtensionVersion(uint32_t hostVersion) noexcept {
   hostVersionWord = hostVersion;
