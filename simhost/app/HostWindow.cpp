@@ -10,7 +10,7 @@ namespace simhost {
 
 namespace {
 
-const wchar_t kWindowClass[] = L"OstrelStandInHostMain";
+const char16_t kWindowClass[] = u"OstrelStandInHostMain";
 constexpr UINT_PTR kRefreshTimer = 1;
 constexpr UINT_PTR kCloseTimer = 2;
 constexpr UINT kRefreshMs = 250;
@@ -18,7 +18,7 @@ constexpr UINT kRefreshMs = 250;
 std::u16string WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(&text[0]), length + 1);
+  const int copied = GetWindowTextW(window, reinterpret_cast<LPWSTR>(&text[0]), length + 1);
   text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
   return text;
 }
@@ -31,7 +31,8 @@ void SetTextIfChanged(HWND window, const std::u16string& text) {
 std::u16string DescribeDocument(const SimDocument& document) {
   const std::vector<PartLayout> layouts = LayoutOfDocument(document);
   size_t nameWidth = 0;
-  for (const PartLayout& layout : layouts) nameWidth = std::max(nameWidth, DisplayWidth(layout.name));
+  for (const PartLayout& layout : layouts)
+    nameWidth = std::max(nameWidth, DisplayWidth(layout.name));
   std::string text;
   for (const PartLayout& layout : layouts) {
     const std::string lines = DescribeLayout(layout, nameWidth, 72);
@@ -55,40 +56,41 @@ HostWindow::~HostWindow() {
 bool HostWindow::Create(bool visible) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSW windowClass = {};
-  if (!GetClassInfoW(instance, kWindowClass, &windowClass)) {
+  if (!GetClassInfoW(instance, reinterpret_cast<LPCWSTR>(kWindowClass), &windowClass)) {
     windowClass.lpfnWndProc = Procedure;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<const wchar_t*>(IDC_ARROW));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = reinterpret_cast<LPCWSTR>(kWindowClass);
     if (RegisterClassW(&windowClass) == 0) return false;
   }
-  CreateWindowExW(0, kWindowClass, Wide(title_), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                  860, 440, nullptr, nullptr, instance, this);
+  CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kWindowClass), Wide(title_),
+                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 860, 440, nullptr, nullptr, instance,
+                  this);
   if (window_ == nullptr) return false;
 
-  font_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      FIXED_PITCH | FF_MODERN, L"Courier New");
+  font_ =
+      CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
   HFONT uiFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const DWORD child = WS_CHILD | WS_VISIBLE;
-  partList_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                              child | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                              0, 0, 10, 10, window_,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPartList)), instance,
-                              nullptr);
-  layoutText_ = CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"EDIT", L"",
-      child | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-      0, 0, 10, 10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLayoutText)), instance,
-      nullptr);
-  statusLine_ = CreateWindowExW(0, L"STATIC", L"", child | SS_LEFTNOWORDWRAP, 0, 0, 10, 10,
-                                window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusLine)),
+  partList_ = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+      child | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 10, 10, window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPartList)), instance, nullptr);
+  layoutText_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                child | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                                    ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                0, 0, 10, 10, window_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLayoutText)),
+                                instance, nullptr);
+  statusLine_ = CreateWindowExW(0, L"STATIC", L"", child | SS_LEFTNOWORDWRAP, 0, 0, 10, 10, window_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusLine)),
                                 instance, nullptr);
   SendMessageW(partList_, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont), FALSE);
   SendMessageW(statusLine_, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont), FALSE);
-  SendMessageW(layoutText_, WM_SETFONT,
-               reinterpret_cast<WPARAM>(font_ != nullptr ? font_ : uiFont), FALSE);
+  SendMessageW(layoutText_, WM_SETFONT, reinterpret_cast<WPARAM>(font_ != nullptr ? font_ : uiFont),
+               FALSE);
 
   BuildMenus();
   LayOutChildren();
@@ -246,9 +248,9 @@ std::u16string HostWindow::StatusText() const { return WindowText(statusLine_); 
 
 std::u16string HostWindow::MenuItemText(UINT commandID) const {
   HMENU bar = GetMenu(window_);
-  wchar_t text[256] = {};
-  GetMenuStringW(bar, commandID, text, 256, MF_BYCOMMAND);
-  return std::u16string(reinterpret_cast<const char16_t*>(text));
+  char16_t text[256] = {};
+  GetMenuStringW(bar, commandID, reinterpret_cast<LPWSTR>(text), 256, MF_BYCOMMAND);
+  return std::u16string(text);
 }
 
 bool HostWindow::IsMenuItemEnabled(UINT commandID) const {

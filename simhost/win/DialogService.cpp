@@ -11,7 +11,7 @@ namespace simhost {
 
 namespace {
 
-const wchar_t kHostWindowClass[] = L"OstrelStandInHostFrame";
+const char16_t kHostWindowClass[] = u"OstrelStandInHostFrame";
 
 // One dialog the plug-in asked for, from FX_Dialog until its window is gone.
 struct Session;
@@ -34,11 +34,11 @@ HMODULE ModuleHolding(const void* address) {
   if (address == nullptr) return nullptr;
   GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<const wchar_t*>(address), &module);
+      reinterpret_cast<LPCWSTR>(address), &module);
   return module;
 }
 
-const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+LPCWSTR Wide(const char16_t* text) { return reinterpret_cast<LPCWSTR>(text); }
 
 }  // namespace
 
@@ -166,7 +166,7 @@ void DialogService::GetItemTextUTF16(HWND dialog, int16_t controlID, char16_t* b
                                      int32_t capacity) {
   if (buffer == nullptr || capacity <= 0) return;
   buffer[0] = u'\0';
-  GetDlgItemTextW(dialog, controlID, reinterpret_cast<wchar_t*>(buffer), capacity);
+  GetDlgItemTextW(dialog, controlID, reinterpret_cast<LPWSTR>(buffer), capacity);
 }
 
 int32_t DialogService::SetItemText(HWND dialog, int16_t controlID, const char* text) {
@@ -174,7 +174,7 @@ int32_t DialogService::SetItemText(HWND dialog, int16_t controlID, const char* t
 }
 
 int32_t DialogService::SetItemTextUTF16(HWND dialog, int16_t controlID, const char16_t* text) {
-  return SetDlgItemTextW(dialog, controlID, text != nullptr ? Wide(text) : L"") ? 1 : 0;
+  return SetDlgItemTextW(dialog, controlID, text != nullptr ? Wide(text) : Wide(u"")) ? 1 : 0;
 }
 
 HWND DialogService::CurrentWindow() {
@@ -187,18 +187,18 @@ HWND DialogService::HostWindow() {
   if (state_->hostWindow != nullptr && IsWindow(state_->hostWindow)) return state_->hostWindow;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSW windowClass = {};
-  if (!GetClassInfoW(instance, kHostWindowClass, &windowClass)) {
+  if (!GetClassInfoW(instance, Wide(kHostWindowClass), &windowClass)) {
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<const wchar_t*>(IDC_ARROW));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    windowClass.lpszClassName = kHostWindowClass;
+    windowClass.lpszClassName = Wide(kHostWindowClass);
     RegisterClassW(&windowClass);
   }
   // Hidden: tests on a shared display never depend on it being seen.
   state_->hostWindow =
-      CreateWindowExW(0, kHostWindowClass, L"Finale (stand-in host)", WS_OVERLAPPEDWINDOW, 0, 0,
-                      800, 600, nullptr, nullptr, instance, nullptr);
+      CreateWindowExW(0, Wide(kHostWindowClass), L"Finale (stand-in host)", WS_OVERLAPPEDWINDOW, 0,
+                      0, 800, 600, nullptr, nullptr, instance, nullptr);
   return state_->hostWindow;
 }
 

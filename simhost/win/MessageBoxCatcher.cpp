@@ -1,6 +1,6 @@
 #include "simhost/win/MessageBoxCatcher.h"
 
-#include <cwchar>
+#include <string>
 
 #include "simhost/SimHost.h"
 
@@ -17,7 +17,7 @@ thread_local MessageBoxCatcher* activeCatcher = nullptr;
 std::u16string WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
   std::u16string text(static_cast<size_t>(length) + 1, u'\0');
-  const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(&text[0]), length + 1);
+  const int copied = GetWindowTextW(window, reinterpret_cast<LPWSTR>(&text[0]), length + 1);
   text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
   return text;
 }
@@ -29,9 +29,9 @@ bool IsPluginDialog(HWND window) {
 }
 
 bool IsMessageBox(HWND window) {
-  wchar_t className[16] = {};
-  GetClassNameW(window, className, 16);
-  return std::wcscmp(className, L"#32770") == 0 && GetDlgItem(window, kMessageTextID) != nullptr &&
+  char16_t className[16] = {};
+  GetClassNameW(window, reinterpret_cast<LPWSTR>(className), 16);
+  return std::u16string(className) == u"#32770" && GetDlgItem(window, kMessageTextID) != nullptr &&
          !IsPluginDialog(window);
 }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace census {
@@ -55,9 +56,9 @@ int WindowsOfProcess() {
        window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    if (process == GetCurrentProcessId() && lstrcmpW(className, L"OleMainThreadWndClass") != 0)
+    char16_t className[64] = {};
+    GetClassNameW(window, reinterpret_cast<LPWSTR>(className), 64);
+    if (process == GetCurrentProcessId() && std::u16string(className) != u"OleMainThreadWndClass")
       CountWithChildren(window, reinterpret_cast<LPARAM>(&count));
   }
   return count;

@@ -46,8 +46,7 @@ struct OpeningCase {
 
 std::ostream& operator<<(std::ostream& out, const OpeningCase& row) { return out << row.name; }
 
-class WhatTheDialogShows : public CopyDialog,
-                           public ::testing::WithParamInterface<OpeningCase> {};
+class WhatTheDialogShows : public CopyDialog, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(WhatTheDialogShows, ListsTheOtherPartsAndNamesTheCurrentOne) {
   DialogDriver dialog = OpenWith(GetParam().document());
@@ -65,67 +64,66 @@ TEST_P(WhatTheDialogShows, ListsTheOtherPartsAndNamesTheCurrentOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, WhatTheDialogShows,
-    ::testing::Values(
-        OpeningCase{"OnlyTheScore",
-                    [] {
-                      DocumentBuilder builder;
-                      builder.Score();
-                      return builder;
-                    },
-                    {},
-                    kNoPartsStatus,
-                    false},
-        OpeningCase{"ScoreShownWithTwoParts",
-                    [] {
-                      DocumentBuilder builder;
-                      builder.Score();
-                      builder.Part(1, "Flute");
-                      builder.Part(2, "Oboe");
-                      return builder;
-                    },
-                    {u"Flute", u"Oboe"},
-                    kScoreStatus,
-                    false},
-        OpeningCase{"PartTwoShownOfThree",
-                    [] { return ThreePartDocument(2); },
-                    {u"Flute", u"Clarinet"},
-                    u"Current part: Oboe",
-                    true},
-        OpeningCase{"OnlyTheShownPartBesideTheScore",
-                    [] {
-                      DocumentBuilder builder;
-                      builder.Score();
-                      builder.Part(1, "Flute");
-                      builder.CurrentPart(1);
-                      return builder;
-                    },
-                    {},
-                    kNoPartsStatus,
-                    false},
-        // The list follows the part records' sort key, not the host's chain.
-        OpeningCase{"PartsInTheOrderOfTheirSortKeys",
-                    [] {
-                      DocumentBuilder builder;
-                      builder.Score();
-                      builder.Part(1, "Flute").SortKey(3);
-                      builder.Part(2, "Oboe").SortKey(1);
-                      builder.Part(3, "Clarinet").SortKey(2);
-                      return builder;
-                    },
-                    {u"Oboe", u"Clarinet", u"Flute"},
-                    kScoreStatus,
-                    false},
-        // The host shows a part whose record does not load: it ends the
-        // part list, so the current part is not among the parts.
-        OpeningCase{"CurrentPartNotAmongTheParts",
-                    [] {
-                      DocumentBuilder builder = ThreePartDocument(3);
-                      builder.Part(3, "Clarinet").Without(simhost::kTagPart, 3);
-                      return builder;
-                    },
-                    {u"Flute", u"Oboe"},
-                    kNoCurrentPartStatus,
-                    false}),
+    ::testing::Values(OpeningCase{"OnlyTheScore",
+                                  [] {
+                                    DocumentBuilder builder;
+                                    builder.Score();
+                                    return builder;
+                                  },
+                                  {},
+                                  kNoPartsStatus,
+                                  false},
+                      OpeningCase{"ScoreShownWithTwoParts",
+                                  [] {
+                                    DocumentBuilder builder;
+                                    builder.Score();
+                                    builder.Part(1, "Flute");
+                                    builder.Part(2, "Oboe");
+                                    return builder;
+                                  },
+                                  {u"Flute", u"Oboe"},
+                                  kScoreStatus,
+                                  false},
+                      OpeningCase{"PartTwoShownOfThree",
+                                  [] { return ThreePartDocument(2); },
+                                  {u"Flute", u"Clarinet"},
+                                  u"Current part: Oboe",
+                                  true},
+                      OpeningCase{"OnlyTheShownPartBesideTheScore",
+                                  [] {
+                                    DocumentBuilder builder;
+                                    builder.Score();
+                                    builder.Part(1, "Flute");
+                                    builder.CurrentPart(1);
+                                    return builder;
+                                  },
+                                  {},
+                                  kNoPartsStatus,
+                                  false},
+                      // The list follows the part records' sort key, not the host's chain.
+                      OpeningCase{"PartsInTheOrderOfTheirSortKeys",
+                                  [] {
+                                    DocumentBuilder builder;
+                                    builder.Score();
+                                    builder.Part(1, "Flute").SortKey(3);
+                                    builder.Part(2, "Oboe").SortKey(1);
+                                    builder.Part(3, "Clarinet").SortKey(2);
+                                    return builder;
+                                  },
+                                  {u"Oboe", u"Clarinet", u"Flute"},
+                                  kScoreStatus,
+                                  false},
+                      // The host shows a part whose record does not load: it ends the
+                      // part list, so the current part is not among the parts.
+                      OpeningCase{"CurrentPartNotAmongTheParts",
+                                  [] {
+                                    DocumentBuilder builder = ThreePartDocument(3);
+                                    builder.Part(3, "Clarinet").Without(simhost::kTagPart, 3);
+                                    return builder;
+                                  },
+                                  {u"Flute", u"Oboe"},
+                                  kNoCurrentPartStatus,
+                                  false}),
     [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
 
 // Rows and parts ------------------------------------------------------------------------
@@ -194,8 +192,8 @@ TEST_F(CopyDialog, ViewSelectedFromTheScoreLeavesNothingSelected) {
   dialog.SelectRow(IDC_PART_LIST, 0);  // Flute
   dialog.PressButton(IDC_VIEW_BUTTON);
   EXPECT_EQ(HostCurrentPart(), 1);
-  EXPECT_TRUE(MessagePump::RunUntil([&] { return Shows(dialog, u"Current part: Flute"); },
-                                    kFollowTimeout));
+  EXPECT_TRUE(
+      MessagePump::RunUntil([&] { return Shows(dialog, u"Current part: Flute"); }, kFollowTimeout));
   EXPECT_EQ(dialog.Rows(IDC_PART_LIST), (Rows{u"Oboe", u"Clarinet"}));
   EXPECT_EQ(dialog.SelectedRow(IDC_PART_LIST), -1);
   EXPECT_FALSE(dialog.IsItemEnabled(IDC_VIEW_BUTTON));
@@ -212,8 +210,8 @@ TEST_F(CopyDialog, ViewSelectedWithoutACurrentPartShowsThePartAndSelectsNothing)
   EXPECT_EQ(HostCurrentPart(), 2);
   EXPECT_EQ(dialog.Rows(IDC_PART_LIST), (Rows{u"Flute"}));
   EXPECT_EQ(dialog.SelectedRow(IDC_PART_LIST), -1);
-  EXPECT_TRUE(MessagePump::RunUntil([&] { return Shows(dialog, u"Current part: Oboe"); },
-                                    kFollowTimeout));
+  EXPECT_TRUE(
+      MessagePump::RunUntil([&] { return Shows(dialog, u"Current part: Oboe"); }, kFollowTimeout));
 }
 
 TEST_F(CopyDialog, ViewSelectedWithNothingSelectedAsksTheHostNothing) {
@@ -261,14 +259,24 @@ TEST_P(FollowingTheHost, ListAndStatusFollowThePartTheHostShows) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, FollowingTheHost,
     ::testing::Values(
-        SwitchCase{"ToAnotherPartKeepingTheSelection", 1, 1, {u"Oboe", u"Clarinet"},
-                   u"Current part: Flute", true, 1},
-        SwitchCase{"ToTheScoreKeepingTheSelection", 0, 0, {u"Flute", u"Oboe", u"Clarinet"},
-                   kScoreStatus, false, 0},
-        SwitchCase{"ToTheSelectedPart", 1, 3, {u"Flute", u"Oboe"}, u"Current part: Clarinet",
-                   true, -1},
-        SwitchCase{"WithoutASelection", -1, 3, {u"Flute", u"Oboe"}, u"Current part: Clarinet",
-                   true, -1}),
+        SwitchCase{"ToAnotherPartKeepingTheSelection",
+                   1,
+                   1,
+                   {u"Oboe", u"Clarinet"},
+                   u"Current part: Flute",
+                   true,
+                   1},
+        SwitchCase{"ToTheScoreKeepingTheSelection",
+                   0,
+                   0,
+                   {u"Flute", u"Oboe", u"Clarinet"},
+                   kScoreStatus,
+                   false,
+                   0},
+        SwitchCase{
+            "ToTheSelectedPart", 1, 3, {u"Flute", u"Oboe"}, u"Current part: Clarinet", true, -1},
+        SwitchCase{
+            "WithoutASelection", -1, 3, {u"Flute", u"Oboe"}, u"Current part: Clarinet", true, -1}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 TEST_F(CopyDialog, FollowsPartsAddedInTheHost) {
@@ -277,7 +285,9 @@ TEST_F(CopyDialog, FollowsPartsAddedInTheHost) {
   grown.Part(4, "Horn").Staves({1});
   OpenDocument(grown);
   EXPECT_TRUE(MessagePump::RunUntil(
-      [&] { return dialog.Rows(IDC_PART_LIST) == Rows{u"Flute", u"Clarinet", u"Horn"}; },
+      [&] {
+        return dialog.Rows(IDC_PART_LIST) == Rows{u"Flute", u"Clarinet", u"Horn"};
+      },
       kFollowTimeout));
   EXPECT_TRUE(Shows(dialog, u"Current part: Oboe"));
 }
@@ -287,8 +297,8 @@ TEST_F(CopyDialog, FollowsAHostThatLosesItsCurrentPart) {
   DocumentBuilder broken = ThreePartDocument(3);
   broken.Part(3, "Clarinet").Without(simhost::kTagPart, 3);
   OpenDocument(broken);
-  EXPECT_TRUE(MessagePump::RunUntil([&] { return Shows(dialog, kNoCurrentPartStatus); },
-                                    kFollowTimeout));
+  EXPECT_TRUE(
+      MessagePump::RunUntil([&] { return Shows(dialog, kNoCurrentPartStatus); }, kFollowTimeout));
   Activate(dialog);
   EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
 
@@ -304,14 +314,14 @@ TEST_F(CopyDialog, FollowsAHostThatLosesItsCurrentPart) {
 class ResetCounter {
  public:
   explicit ResetCounter(HWND list) : list_(list) {
-    SetPropW(list_, kProp, this);
+    SetPropW(list_, PropName(), this);
     previous_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
   }
   ~ResetCounter() {
     if (IsWindow(list_)) {
       SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-      RemovePropW(list_, kProp);
+      RemovePropW(list_, PropName());
     }
   }
   ResetCounter(const ResetCounter&) = delete;  // not copyable, not moveable
@@ -321,12 +331,13 @@ class ResetCounter {
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ResetCounter* self = static_cast<ResetCounter*>(GetPropW(window, kProp));
+    ResetCounter* self = static_cast<ResetCounter*>(GetPropW(window, PropName()));
     if (message == LB_RESETCONTENT) ++self->count_;
     return CallWindowProcW(self->previous_, window, message, wParam, lParam);
   }
 
-  static constexpr const wchar_t* kProp = L"OstrelResetCounter";
+  static constexpr const char16_t* kPropName = u"OstrelResetCounter";
+  static LPCWSTR PropName() { return reinterpret_cast<LPCWSTR>(kPropName); }
   HWND list_;
   WNDPROC previous_ = nullptr;
   int count_ = 0;
@@ -418,7 +429,7 @@ TEST_F(CopyDialog, ReactivationCatchesUpWithTheHostAtOnce) {
 
 TEST_F(CopyDialog, EnlargingMovesAndStretchesTheControls) {
   DialogDriver dialog = OpenWith(ThreePartDocument(2));
-  const int items[] = {IDC_PART_LIST, IDC_STATUS_TEXT, IDC_COPY_BUTTON, IDC_CLOSE_BUTTON,
+  const int items[] = {IDC_PART_LIST,          IDC_STATUS_TEXT, IDC_COPY_BUTTON, IDC_CLOSE_BUTTON,
                        IDC_MULTIMEASURE_RESTS, IDC_VIEW_BUTTON, IDC_PART_LABEL};
   std::vector<RECT> before;
   for (int item : items) before.push_back(dialog.ItemRect(item));
@@ -430,13 +441,13 @@ TEST_F(CopyDialog, EnlargingMovesAndStretchesTheControls) {
 
   // Expected change of left, top, right and bottom, item by item.
   const int change[][4] = {
-      {0, 0, 30, 20},   // list: grows by 30 x 20
-      {0, 0, 30, 0},    // status line: 30 wider
-      {30, 0, 30, 0},   // copy: 30 to the right
-      {30, 0, 30, 0},   // close: 30 to the right
-      {30, 0, 30, 0},   // check box: 30 to the right
-      {0, 20, 0, 20},   // view: 20 down
-      {0, 0, 0, 0},     // label: stays
+      {0, 0, 30, 20},  // list: grows by 30 x 20
+      {0, 0, 30, 0},   // status line: 30 wider
+      {30, 0, 30, 0},  // copy: 30 to the right
+      {30, 0, 30, 0},  // close: 30 to the right
+      {30, 0, 30, 0},  // check box: 30 to the right
+      {0, 20, 0, 20},  // view: 20 down
+      {0, 0, 0, 0},    // label: stays
   };
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(items[i]);
@@ -509,14 +520,14 @@ TEST_P(NamesByHostVersion, ListAndStatusUseTheNamesTheHostVersionAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, NamesByHostVersion,
-    ::testing::Values(
-        NameCase{"BelowUnicodeHosts", 0x10FFFFFF, u"Not available (due to a bug)",
-                 u"Current part: Not available (due to a bug)", "FX_SetDlgString",
-                 "FX_SetDlgString_UTF16"},
-        NameCase{"NarrowPartNames", 0x12000000, u"Flute", u"Current part: Oboe",
-                 "FX_SetDlgString_UTF16", "FX_SetDlgString"},
-        NameCase{"UnicodePartNames", 0x12050000, u"Flauto", u"Current part: Oboe d'amore",
-                 "FX_SetDlgString_UTF16", "FX_SetDlgString"}),
+    ::testing::Values(NameCase{"BelowUnicodeHosts", 0x10FFFFFF, u"Not available (due to a bug)",
+                               u"Current part: Not available (due to a bug)", "FX_SetDlgString",
+                               "FX_SetDlgString_UTF16"},
+                      NameCase{"NarrowPartNames", 0x12000000, u"Flute", u"Current part: Oboe",
+                               "FX_SetDlgString_UTF16", "FX_SetDlgString"},
+                      NameCase{"UnicodePartNames", 0x12050000, u"Flauto",
+                               u"Current part: Oboe d'amore", "FX_SetDlgString_UTF16",
+                               "FX_SetDlgString"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,10 +12,10 @@ namespace {
 struct UnexpectedMessageBoxes {
   UnexpectedMessageBoxes() {
     catcher.SetWhileOpen([](HWND box) {
-      wchar_t text[256] = {};
-      GetDlgItemTextW(box, 0xFFFF, text, 256);
+      char16_t text[256] = {};
+      GetDlgItemTextW(box, 0xFFFF, reinterpret_cast<LPWSTR>(text), 256);
       std::string narrow;
-      for (const wchar_t* unit = text; *unit != L'\0'; ++unit)
+      for (const char16_t* unit = text; *unit != u'\0'; ++unit)
         narrow.push_back(*unit < 0x80 ? static_cast<char>(*unit) : '?');
       ADD_FAILURE() << "a message box opened that no test expected: \"" << narrow << "\"";
     });
