@@ -1,0 +1,280 @@
+// Benchmarks of the plug-in against the stand-in host (native 32-bit,
+// optimised, no sanitizers; scripts/benchmarks.sh):
+// - the layout copy on documents of growing size, up to 2,000 measures, 200
+//   pages, 600 staff systems, 40 staves and 100 multimeasure rests: time per
+//   copy, host calls per copy and per record beside the count the copy's steps
+//   prescribe, the plug-in's allocations and its peak heap use;
+// - the dialog timer's part-list refresh with 1, 10 and 100 parts;
+// - loads and saves of single records, which must allocate nothing.
+// Times include the stand-in host's own work: its call log and the snapshot of
+// the documents that every host edit takes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/data/FCPage.h"
+#include "framework/data/FCPart.h"
+#include "framework/data/FCPartSorterByID.h"
+#include "host/FinaleHost.h"
+#include "host/HostVersion.h"
+#include "simhost/DocumentBuilder.h"
+#include "simhost/SimHost.h"
+#include "tests/bench/AllocationCounter.h"
+#include "tests/common/CopyRunner.h"
+
+namespace {
+
+using simhost::SimHost;
+
+// Any function of the plug-in's library marks its image for the counter.
+const void* PluginCode() { return reinterpret_cast<const void*>(&FX_GetMaxLayers); }
+
+size_t HostCalls() {
+  size_t calls = 0;
+  for (const simhost::HostCall& call : SimHost::Get().Log().Calls())
+    if (call.function.rfind("FX_", 0) == 0) ++calls;
+  return calls;
+}
+
+void FreshHost() {
+  SimHost::Get().Reset();
+  hostbridge::ResetForTesting();
+  hostVersionWord = 0x12050000;
+}
+
+// The copy's documents ------------------------------------------------------------------
+
+// A document at `scale` (1 = the largest) of 2,000 measures, 200 pages, 600
+// staff systems, 40 staves and 100 multimeasure rests in the source part;
+// the destination has a tenth fewer pages, a tenth more systems and rests of
+// its own, and no entries under the source's rests.
+struct CopyShape {
+  int measures, pages, systems, staves, rests;
+  int destinationPages, destinationSystems, destinationRests;
+  int restLength = 4;
+};
+
+CopyShape ShapeAt(double scale) {
+  const auto at = [scale](int full) { return std::max(1, static_cast<int>(std::lround(full * scale))); };
+  CopyShape shape;
+  shape.measures = at(2000);
+  shape.pages = at(200);
+  shape.systems = at(600);
+  shape.staves = at(40);
+  shape.rests = at(100);
+  shape.destinationPages = std::max(1, shape.pages - shape.pages / 10);
+  shape.destinationSystems = shape.systems + shape.systems / 10;
+  shape.destinationRests = std::max(1, shape.rests / 2);
+  return shape;
+}
+
+simhost::SimDocument BuildDocument(const CopyShape& shape) {
+  std::vector<int16_t> staves;
+  for (int k = 1; k <= shape.staves; ++k) staves.push_back(static_cast<int16_t>(k));
+  const int16_t each = static_cast<int16_t>(std::max(1, shape.measures / shape.systems));
+  const int16_t eachDestination =
+      static_cast<int16_t>(std::max(1, shape.measures / shape.destinationSystems));
+  const int spacing = shape.measures / shape.rests;
+  simhost::DocumentBuilder builder;
+  builder.Score().Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
+      .Measures(static_cast<uint16_t>(shape.measures));
+  simhost::PartBuilder source = builder.Part(1, "Flute");
+  source.Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
+      .Measures(static_cast<uint16_t>(shape.measures))
+      .Systems(static_cast<uint16_t>(shape.systems), each);
+  for (int r = 0; r < shape.rests; ++r) {
+    const int first = 1 + r * spacing;
+    source.MultiMeasureRest(static_cast<uint16_t>(first),
+                            static_cast<int16_t>(first + std::min(shape.restLength, spacing - 1)));
+  }
+  simhost::PartBuilder destination = builder.Part(2, "Oboe");
+  destination.Staves(staves).Pages(static_cast<uint16_t>(shape.destinationPages))
+      .Measures(static_cast<uint16_t>(shape.measures))
+      .Systems(static_cast<uint16_t>(shape.destinationSystems), eachDestination);
+  for (int r = 0; r < shape.destinationRests; ++r)
+    destination.MultiMeasureRest(static_cast<uint16_t>(3 + r * 2 * spacing),
+                                 static_cast<int16_t>(5 + r * 2 * spacing));
+  builder.CurrentPart(2);
+  return builder.Build();
+}
+
+// The host calls the copy's steps prescribe for this document (four layers,
+// every measure of the source present in the destination, staff systems with
+// an end measure and no freeze record stored).
+size_t PrescribedCalls(const CopyShape& shape, bool rests) {
+  const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
+  const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
+  size_t calls = 0;
+  calls += 1 + 1 + 1 + 1;      // the source part object, its name, edit start and end
+  calls += 3 + 2;              // switch to the source (document, part, set) and back
+  calls += (S + 1) * 2;        // both staff lists: every inci and the one that is missing
+  calls += 1;                  // layout update
+  calls += 2 * Y + 2 * P;      // source systems and pages: a load and a next-record each
+  calls += Y;                  // a freeze-record load per source system
+  calls += 2 * M;              // source measures
+  if (rests) {
+    const size_t R = shape.rests, Rd = shape.destinationRests;
+    calls += 2 * R + 2;        // source rests: load of 0, then next and load each, last next
+    const size_t covered = R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
+    calls += covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
+    calls += 2 * Rd + 2 + Rd + R;  // destination rests loaded and deleted, source rests saved
+  }
+  calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
+  calls += 2 * M;                                 // a load and a save per destination measure
+  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;   // destination systems, deletions, saves
+  calls += Y;                                     // freeze-record saves
+  return calls;
+}
+
+const double kScales[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
+
+void BM_Copy(benchmark::State& state) {
+  const CopyShape shape = ShapeAt(kScales[state.range(0)]);
+  const bool rests = state.range(1) != 0;
+  const simhost::SimDocument document = BuildDocument(shape);
+
+  // One counted copy for the counters, then the timed ones.
+  FreshHost();
+  SimHost::Get().Documents().Open(document);
+  SimHost::Get().Log().Clear();
+  allocations::Start(PluginCode());
+  const copytest::CopyOutcome outcome = copytest::RunCopy(1, rests);
+  const allocations::Counts counts = allocations::Stop();
+  if (!outcome.result) state.SkipWithError("the copy was refused");
+  const size_t calls = HostCalls();
+  const size_t records = static_cast<size_t>(shape.measures + shape.pages + shape.systems +
+                                             shape.staves + (rests ? shape.rests : 0));
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    SimHost::Get().Documents().Open(document);
+    SimHost::Get().Edits().Reset();
+    SimHost::Get().Log().Clear();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(copytest::RunCopy(1, rests).result);
+  }
+  state.counters["measures"] = shape.measures;
+  state.counters["pages"] = shape.pages;
+  state.counters["systems"] = shape.systems;
+  state.counters["staves"] = shape.staves;
+  state.counters["rests"] = rests ? shape.rests : 0;
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["host_calls"] = static_cast<double>(calls);
+  state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
+  state.counters["excess"] = static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
+  state.counters["calls_per_record"] = static_cast<double>(calls) / static_cast<double>(records);
+  state.counters["allocs"] = static_cast<double>(counts.allocations);
+  state.counters["allocs_per_record"] =
+      static_cast<double>(counts.allocations) / static_cast<double>(records);
+  state.counters["peak_bytes"] = static_cast<double>(counts.peakBytes);
+  state.counters["leaked_bytes"] = static_cast<double>(counts.liveBytes);
+}
+BENCHMARK(BM_Copy)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->ArgNames({"scale", "rests"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+// The stand-in host's share of a copy that grows fastest: the snapshot of
+// every open document that each host edit takes when it starts, on the same
+// documents (its size grows with systems times staves).
+void BM_HostEditSnapshot(benchmark::State& state) {
+  const simhost::SimDocument document = BuildDocument(ShapeAt(kScales[state.range(0)]));
+  FreshHost();
+  SimHost::Get().Documents().Open(document);
+  for (auto _ : state) {
+    SimHost::Get().Edits().Start(u"snapshot");
+    SimHost::Get().Edits().Cancel();
+  }
+}
+BENCHMARK(BM_HostEditSnapshot)->DenseRange(0, 6)->ArgName("scale")->Unit(benchmark::kMillisecond);
+
+// The timer's part-list refresh --------------------------------------------------------
+
+// One tick of the dialog's timer with nothing changed in the host: the part
+// list loaded and sorted afresh, compared with the dialog's list, and the
+// current part looked up in it (the dialog's RefreshParts up to its "nothing
+// changed" answer; the list box is not touched).
+bool Tick(const FCParts& shown, const FCPart* current) {
+  FCParts fresh;
+  fresh.LoadAll();
+  __FCPartSorterByID sorter;
+  fresh.Sort(sorter);
+  const FCPart* freshCurrent = fresh.GetCurrent();
+  return fresh.IsIdenticalList(shown) && current != nullptr && freshCurrent != nullptr &&
+         current->GetPartID() == freshCurrent->GetPartID();
+}
+
+void BM_PartListRefresh(benchmark::State& state) {
+  const int partCount = static_cast<int>(state.range(0));
+  simhost::DocumentBuilder builder;
+  builder.Score().Staves({1});
+  for (int id = 1; id <= partCount; ++id)
+    builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id)).Staves({1});
+  builder.CurrentPart(static_cast<uint16_t>((partCount + 1) / 2));
+  FreshHost();
+  SimHost::Get().Documents().Open(builder.Build());
+
+  FCParts shown;
+  shown.LoadAll();
+  __FCPartSorterByID sorter;
+  shown.Sort(sorter);
+  const FCPart* current = shown.GetCurrent();
+  SimHost::Get().Log().Clear();
+  if (!Tick(shown, current)) state.SkipWithError("the list changed");
+  const size_t calls = HostCalls();
+  // Per part: its object (document), its record and the next ID; then the
+  // current part: its ID asked at each element up to it, and its document.
+  const size_t position = static_cast<size_t>((partCount + 1) / 2);
+  const size_t prescribed = 3 * static_cast<size_t>(partCount + 1) + (position + 1) + 1;
+
+  size_t ticks = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Tick(shown, current));
+    if (++ticks % 1024 == 0) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["parts"] = partCount;
+  state.counters["host_calls"] = static_cast<double>(calls);
+  state.counters["prescribed"] = static_cast<double>(prescribed);
+  state.counters["excess"] = static_cast<double>(calls) - static_cast<double>(prescribed);
+}
+BENCHMARK(BM_PartListRefresh)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Single record loads and saves ----------------------------------------------------------
+
+void BM_PageLoadSave(benchmark::State& state) {
+  simhost::DocumentBuilder builder;
+  builder.Score().Staves({1}).Pages(50);
+  FreshHost();
+  SimHost::Get().Documents().Open(builder.Build());
+  FCPage page;
+  allocations::Start(PluginCode());
+  for (uint16_t number = 1; number <= 50; ++number)
+    if (!page.Load(number) || !page.Save()) state.SkipWithError("a page did not load or save");
+  const allocations::Counts counts = allocations::Stop();
+  uint16_t number = 0;
+  size_t operations = 0;
+  for (auto _ : state) {
+    number = static_cast<uint16_t>(number % 50 + 1);
+    benchmark::DoNotOptimize(page.Load(number));
+    benchmark::DoNotOptimize(page.Save());
+    if (++operations % 1024 == 0) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["allocs_per_load_and_save"] = static_cast<double>(counts.allocations) / 50.0;
+}
+BENCHMARK(BM_PageLoadSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
