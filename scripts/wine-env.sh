@@ -10,6 +10,8 @@ wine_env_start() {
   # No Mono or Gecko installers: the tests need neither.
   export WINEDLLOVERRIDES="mscoree,mshtml="
 
+  # Whatever happens from here on, what was started is stopped on exit.
+  trap wine_env_stop EXIT
   if [ -z "${DISPLAY:-}" ] || [ "${OSTREL_OWN_DISPLAY:-1}" = 1 ]; then
     wine_env_start_xvfb
   fi
@@ -28,8 +30,8 @@ wine_env_start() {
   fi
   # Keep one wineserver for all the test programs: each start is then cheap,
   # and parallel first starts cannot race.
-  wineserver -p
-  trap wine_env_stop EXIT
+  # A server still running for this prefix is kept; it serves as well.
+  wineserver -p || true
   # Start Wine's background services now, detached from any output pipe: a
   # service that inherited CTest's pipe would keep CTest waiting.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
