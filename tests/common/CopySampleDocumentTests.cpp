@@ -11,6 +11,7 @@
 #include "simhost/DocumentFormat.h"
 #include "tests/common/CopyProperties.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/SamplePath.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ using copytest::CheckedCopy;
 using copytest::CopyCase;
 using copytest::Printable;
 using simhost::SimDocument;
-
-std::string SamplePath(const std::string& name) {
-  std::string path = std::string(OSTREL_SOURCE_DIR) + "/samples/" + name;
-#ifdef _WIN32
-  // Under Wine the Unix file system is drive Z:.
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-#endif
-  return path;
-}
 
 SimDocument ReadSample(const std::string& name) {
   const simhost::DocumentReadResult result = simhost::ReadDocumentFile(SamplePath(name));

@@ -8,6 +8,7 @@
 
 #include "simhost/DocumentDiff.h"
 #include "simhost/DocumentFormat.h"
+#include "tests/common/SamplePath.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ const char* const kSamples[] = {
     "three-parts.simdoc",      "piano.simdoc", "orchestra.simdoc", "staff-count-mismatch.simdoc",
     "entry-under-rest.simdoc",
 };
-
-std::string SamplePath(const std::string& name) {
-  std::string path = std::string(OSTREL_SOURCE_DIR) + "/samples/" + name;
-#ifdef _WIN32
-  // Under Wine the Unix file system is drive Z:.
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-#endif
-  return path;
-}
 
 SimDocument ReadSample(const std::string& name) {
   const simhost::DocumentReadResult result = simhost::ReadDocumentFile(SamplePath(name));
