@@ -8,6 +8,7 @@
 
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
+#include "plugin/FCCopyRefusals.h"
 
 class FCPart;
 
@@ -23,13 +24,25 @@ class FCCopyPartBlockHandler : public __FCUndoBlockHandler {
   FCCopyPartBlockHandler& operator=(FCCopyPartBlockHandler&&) = delete;
 
   // True when the layout was written (also when the host refused single
-  // saves); false when a check refused the copy, with message and title set.
+  // saves, which `refused` then names); false when a check refused the copy,
+  // with message and title set, or when the copy was declined.
   bool Execute() override;
+
+  // Asked once the checks passed, only when the host opened no edit, so that
+  // the copy could not be undone: true writes the layout anyway. This one
+  // answers true; the dialog asks the user.
+  virtual bool ProceedWithoutUndo();
 
   FCPart* sourcePart;  // not owned
   FCString message;    // after a refusal: the text for the user
   FCString title;      // after a refusal: the title of the message
   bool copyMultiMeasureRests;
+  // After a true result: what the host did not accept; empty when it took all.
+  FCCopyRefusals refused;
+  // ProceedWithoutUndo answered false: nothing was written, nothing to tell.
+  bool declined = false;
+  // The layout was written inside an open host edit, which can undo it.
+  bool undoable = false;
 
  private:
   void SetStaffCountMessage(int32_t sourceStaves, int32_t destinationStaves);

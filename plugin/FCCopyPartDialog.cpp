@@ -126,9 +126,40 @@ void FCCopyPartDialog::OnOk() {
     Beep();
 }
 
+namespace {
+
+// The copy as the dialog runs it: without an open host edit it asks the user
+// before anything is written.
+class AskingCopyHandler : public FCCopyPartBlockHandler {
+ public:
+  AskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
+      : FCCopyPartBlockHandler(sourcePart, copyMultiMeasureRests), ui(ui) {}
+
+  bool ProceedWithoutUndo() override {
+    FCString question;
+    question.SetCString(
+        "The host could not start an undoable edit, so this copy could not be undone with "
+        "Edit > Undo.\n\nCopy the layout anyway?");
+    FCString caption;
+    caption.SetCString("Copy Without Undo?");
+    return ui->AskYesNo(&question, &caption);
+  }
+
+ private:
+  FCUI* ui;  // not owned
+};
+
+}  // namespace
+
 void FCCopyPartDialog::CopyFrom(FCPart* part) {
+  // The question asked during a copy keeps dispatching this window's
+  // messages: a second press must not start a copy inside the first.
+  if (copying) {
+    Beep();
+    return;
+  }
   FCUndoBlock undoBlock;
-  FCCopyPartBlockHandler handler(part, multiMeasureRestsCheckbox->GetCheck() != 0);
+  AskingCopyHandler handler(part, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
   FCString undoName;
   undoName.SetCString("Copy Layout ( from ");
   FCString partName;
@@ -136,18 +167,40 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   undoName.AppendString(partName);
   undoName.AppendCString(")");
 
-  if (undoBlock.Run(&handler, &undoName)) {
+  // A message box's modal loop keeps running this window's timer, which may
+  // reload the parts: `part` is not used once the copy has started.
+  copying = true;
+  const bool written = undoBlock.Run(&handler, &undoName);
+  copying = false;
+  if (written) {
     // The host fills the three region buffers; only the third is handed back.
     uint8_t region1[4] = {};
     uint8_t region2[8] = {};
     uint8_t region3[20] = {};
     FX_GetCurERegions(region1, region2, region3);
     FX_RedrawMusic(region3);
-  } else {
-    // The box's modal loop keeps running this window's timer, which may
-    // reload the parts: `part` is not used from here on.
+    if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
+  } else if (!handler.declined) {
     ui->AlertError(&handler.message, &handler.title);
   }
+}
+
+void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
+                                         const FCCopyPartBlockHandler& handler) {
+  FCString refusedText;
+  handler.refused.Describe(refusedText);
+  FCString text;
+  text.SetCString("The host did not accept all of the layout of '");
+  text.AppendString(sourceName);
+  text.AppendCString("'. Not copied: ");
+  text.AppendString(refusedText);
+  text.AppendCString(".\n\nThe rest of the layout was copied.");
+  text.AppendCString(handler.undoable
+                         ? " Edit > Undo restores the part as it was before the copy."
+                         : " This copy cannot be undone.");
+  FCString caption;
+  caption.SetCString("Layout Partly Copied");
+  ui->AlertWarning(&text, &caption);
 }
 
 void FCCopyPartDialog::ViewSelected() {

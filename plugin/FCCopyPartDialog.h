@@ -12,6 +12,7 @@
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCResourceWindow.h"
 #include "framework/ui/FCUI.h"
+#include "plugin/FCCopyPartBlockHandler.h"
 
 class FCCopyPartDialog : public FCResourceWindow {
  public:
@@ -48,6 +49,8 @@ class FCCopyPartDialog : public FCResourceWindow {
   void CopyFrom(FCPart* part);
 
  private:
+  // The warning after a copy in which the host refused some saves.
+  void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.
   FCPart* PartInRow(int32_t row) const;
   // The exclamation beep, or the plain one when that sound cannot play.
@@ -66,4 +69,5 @@ class FCCopyPartDialog : public FCResourceWindow {
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
   bool canCopy = false;
+  bool copying = false;  // a copy runs, maybe waiting for the user's answer
 };

@@ -35,14 +35,16 @@ int32_t __FCCollectionData::LoadAll() {
   return GetCount();
 }
 
-bool __FCCollectionData::SaveAll() {
+bool __FCCollectionData::SaveAll() { return SaveAllUntilRefused() < 0; }
+
+int32_t __FCCollectionData::SaveAllUntilRefused() {
   for (int32_t index = 0; index < GetCount(); ++index) {
     __FCBase* item = GetItemAt(index);
     if (item == nullptr) continue;
     __FCOther* record = dynamic_cast<__FCOther*>(item);
-    if (record == nullptr || !record->Save()) return false;
+    if (record == nullptr || !record->Save()) return index;
   }
-  return true;
+  return -1;
 }
 
 // __FCCollectionInciOther -----------------------------------------------------------

@@ -17,6 +17,9 @@ class __FCCollectionData : public __FCCollection {
   virtual int32_t LoadAll();
   // Saves every element in order; stops at the first refused save (false).
   virtual bool SaveAll();
+  // SaveAll that tells where it stopped: the index of the element whose save
+  // was refused (it and the ones after it are not written), or -1.
+  int32_t SaveAllUntilRefused();
 
  protected:
   __FCCollectionData() = default;

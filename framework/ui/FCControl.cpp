@@ -120,8 +120,18 @@ int32_t FCCtrlCheckbox::GetCheck() {
 
 const char* FCCtrlListBox::ClassName() const { return "FCCtrlListBox"; }
 
+// Hosts that hand over part names as UTF-16 get rows that read exactly as the
+// names; older hosts' names are 8-bit text, which Windows shows with the
+// system's code page, as the host does.
 void FCCtrlListBox::AddString(const FCString* text) {
   if (text == nullptr) return;
+  if (hostVersionWord >= kHostVersionPartNameUTF16) {
+    static const char16_t kEmpty[] = {0};
+    const char16_t* units = text->GetUTF16() != nullptr ? text->GetUTF16() : kEmpty;
+    SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(units));
+    return;
+  }
   SendDlgItemMessageA(GetWindowHandle(), GetControlID(), LB_ADDSTRING, 0,
                       reinterpret_cast<LPARAM>(text->GetCString()));
 }

@@ -94,7 +94,8 @@ class FCCtrlListBox : public FCControl {
  public:
   const char* ClassName() const override;
 
-  // Appends a row as 8-bit text, whatever the host version.
+  // Appends a row: UTF-16 text on hosts that hand over part names as UTF-16,
+  // 8-bit text on older ones.
   void AddString(const FCString* text);
   void Clear();
   // The selected row, -1 when none is selected.

@@ -18,6 +18,11 @@ class FCUI : public __FCBase {
   // A modal error box owned by the owner window; returns when it is closed.
   // Nothing is shown without a message; a missing or empty title reads "Error".
   void AlertError(const FCString* message, const FCString* title);
+  // A modal warning box with a single OK button; nothing without a message.
+  void AlertWarning(const FCString* message, const FCString* title);
+  // A modal Yes/No question with the warning icon and No as the default
+  // button: true only when the user answers Yes.
+  bool AskYesNo(const FCString* message, const FCString* title);
 
  private:
   HWND ownerWindowHandle;

@@ -80,12 +80,13 @@ size_t StaffCount(const SimPart& part) {
   return count;
 }
 
-// The part a row of the dialog's list names (the dialog shows 8-bit names).
-const SimPart* PartOfRow(const SimDocument& document, const std::string& row) {
+// The part a row of the dialog's list names: the row reads as the part's
+// UTF-16 name, or, on hosts that hand over 8-bit names, as that name's bytes.
+const SimPart* PartOfRow(const SimDocument& document, const std::u16string& row) {
   for (const SimPart& part : document.parts) {
-    std::string lowBytes;
-    for (char16_t unit : part.name16) lowBytes += static_cast<char>(unit & 0xFF);
-    if (part.id != 0 && (row == part.name || row == lowBytes)) return &part;
+    std::u16string widened;
+    for (char c : part.name) widened += static_cast<char16_t>(static_cast<unsigned char>(c));
+    if (part.id != 0 && (row == part.name16 || row == widened)) return &part;
   }
   return nullptr;
 }
@@ -271,8 +272,9 @@ int Demonstration::OpenTheDialog(HostWindow& window, DialogDriver& dialog) {
   else
     dialog.MoveTo(host.left, host.bottom + 8);
   MessagePump::RunFor(250);  // the dialog's first refresh
+  // The rows as the user reads them.
   std::vector<std::string> rows;
-  for (const std::string& row : dialog.RowBytes(kPartList)) rows.push_back("\"" + row + "\"");
+  for (const std::u16string& row : dialog.Rows(kPartList)) rows.push_back("\"" + Utf8(row) + "\"");
   std::string listed;
   for (const std::string& row : rows) listed += (listed.empty() ? "" : ", ") + row;
   Say("  the dialog opens; status line: \"" + Utf8(dialog.Text(kStatusLine)) + "\"");
@@ -283,7 +285,7 @@ int Demonstration::OpenTheDialog(HostWindow& window, DialogDriver& dialog) {
 int Demonstration::Copy(DialogDriver& dialog) {
   const SimDocument& document = SimHost::Get().Documents().Current();
   const SimPart* destination = SimHost::Get().Documents().CurrentPart();
-  const std::vector<std::string> rows = dialog.RowBytes(kPartList);
+  const std::vector<std::u16string> rows = dialog.Rows(kPartList);
   int chosen = -1;
   for (size_t row = 0; row < rows.size() && chosen < 0; ++row) {
     const SimPart* part = PartOfRow(document, rows[row]);
@@ -294,7 +296,7 @@ int Demonstration::Copy(DialogDriver& dialog) {
     Say("  no listed part has as many staves as the part in view: nothing to copy");
     return 1;
   }
-  Say("  select \"" + rows[chosen] + "\", clear " + Label(dialog, kRestsBox) + ", press " +
+  Say("  select \"" + Utf8(rows[chosen]) + "\", clear " + Label(dialog, kRestsBox) + ", press " +
       Label(dialog, kCopyButton));
   dialog.SelectRow(kPartList, chosen);
   dialog.SetChecked(kRestsBox, false);
@@ -318,7 +320,7 @@ int Demonstration::Copy(DialogDriver& dialog) {
 int Demonstration::Refuse(DialogDriver& dialog) {
   const SimDocument& document = SimHost::Get().Documents().Current();
   const SimPart* destination = SimHost::Get().Documents().CurrentPart();
-  const std::vector<std::string> rows = dialog.RowBytes(kPartList);
+  const std::vector<std::u16string> rows = dialog.Rows(kPartList);
   Say("");
   // A part with another number of staves, if there is one; else the rests.
   int other = -1;
@@ -328,7 +330,7 @@ int Demonstration::Refuse(DialogDriver& dialog) {
       other = static_cast<int>(row);
   }
   if (other >= 0) {
-    Say("A copy the plug-in refuses: select \"" + rows[other] + "\" (" +
+    Say("A copy the plug-in refuses: select \"" + Utf8(rows[other]) + "\" (" +
         std::to_string(StaffCount(*PartOfRow(document, rows[other]))) + " staves), press " +
         Label(dialog, kCopyButton));
     dialog.SelectRow(kPartList, other);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/FCString.h"
+#include "plugin/FCCopyRefusals.h"
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
 #include "tests/common/CopyProperties.h"
@@ -380,6 +382,7 @@ TEST_F(CopyLayout, RefusedPageSaveEndsPageSavesAndCopyStillSucceeds) {
   EXPECT_EQ(Writes(Log(), kPage), (std::vector<std::string>{"S1", "S2", "S3", "S4", "S5", "S6"}));
   EXPECT_EQ(Numbers(*copy.after.FindPart(2), kPage), (std::vector<uint16_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(Writes(Log(), kSystem), (std::vector<std::string>{"D4", "S1", "S2", "S3"}));
+  EXPECT_EQ(copy.outcome.refused, u"pages 6\u20138");
 }
 
 TEST_F(CopyLayout, RefusedSystemSaveEndsSystemSavesAndFreezeRecordsStillFollow) {
@@ -395,6 +398,7 @@ TEST_F(CopyLayout, RefusedSystemSaveEndsSystemSavesAndFreezeRecordsStillFollow) 
   const SimPart& after = *copy.after.FindPart(2);
   EXPECT_EQ(after.records.at(Key(kSystem, 2)), before.records.at(Key(kSystem, 2)));
   EXPECT_EQ(after.records.at(Key(kSystem, 3)), before.records.at(Key(kSystem, 3)));
+  EXPECT_EQ(copy.outcome.refused, u"staff systems 2\u20133");
 }
 
 TEST_F(CopyLayout, RefusedFreezeAndRestSavesEndOnlyTheirOwnSaves) {
@@ -409,6 +413,80 @@ TEST_F(CopyLayout, RefusedFreezeAndRestSavesEndOnlyTheirOwnSaves) {
   EXPECT_EQ(Writes(Log(), kRest), (std::vector<std::string>{"S2", "S6"}));
   EXPECT_EQ(Writes(Log(), kFreeze), (std::vector<std::string>{"S1"}));
   EXPECT_EQ(Writes(Log(), kMeasure).size(), 12u);
+  EXPECT_EQ(copy.outcome.refused,
+            u"freeze records of the staff systems at measures 1, 5, 9; multi-measure rests at "
+            u"measures 6, 10");
+}
+
+// The n-th save of each kind refused: the writes go on as before, the edit is
+// committed, and the copy names what was not written (CopyAndCheck compares
+// the numbers with what the oracle left unwritten).
+struct RefusedSaveCase {
+  const char* name;
+  uint32_t tag;
+  uint16_t number;  // the record whose save the host refuses
+  const char16_t* refused;
+};
+
+class RefusedSaves : public CopyLayout, public ::testing::WithParamInterface<RefusedSaveCase> {};
+
+TEST_P(RefusedSaves, CopyIsCommittedAndNamesWhatWasNotWritten) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(1, "Flute").MultiMeasureRest(2, 4).MultiMeasureRest(6, 8).MultiMeasureRest(10, 12);
+  CopyCase copyCase = From(1, true);
+  copyCase.refusals.push_back(
+      Refusal::Of(HostCallKind::Save, GetParam().tag).Number(GetParam().number).InPart(2));
+  CheckedCopy copy;
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), copyCase, &copy));
+  EXPECT_TRUE(copy.outcome.result);
+  EXPECT_EQ(copy.outcome.refused, GetParam().refused) << Printable(copy.outcome.refused);
+  EXPECT_TRUE(copy.outcome.undoable);
+  EXPECT_EQ(Host().Edits().UndoStack().size(), 1u);
+}
+
+const RefusedSaveCase kRefusedSaveCases[] = {
+    {"FirstPage", kPage, 1, u"pages 1\u20133"},
+    {"LastPage", kPage, 3, u"page 3"},
+    {"SecondSystem", kSystem, 2, u"staff systems 2\u20133"},
+    {"LastFreezeRecord", kFreeze, 9, u"freeze record of the staff system at measure 9"},
+    {"LastRest", kRest, 10, u"multi-measure rest at measure 10"},
+    {"MiddleRest", kRest, 6, u"multi-measure rests at measures 6, 10"},
+    {"SeventhMeasure", kMeasure, 7, u"layout of measure 7"},
+    {"NoSuchRecord", kPage, 99, u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachKind, RefusedSaves, ::testing::ValuesIn(kRefusedSaveCases),
+                         [](const ::testing::TestParamInfo<RefusedSaveCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(CopyRefusals, DescriptionJoinsRunsAndNamesKindsInOrder) {
+  struct Case {
+    std::vector<std::pair<FCCopyRefusals::Kind, int32_t>> added;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {{}, u""},
+      {{{FCCopyRefusals::kPages, 4}, {FCCopyRefusals::kPages, 5}}, u"pages 4\u20135"},
+      {{{FCCopyRefusals::kMeasures, 14}, {FCCopyRefusals::kMeasures, 12},
+        {FCCopyRefusals::kMeasures, 13}, {FCCopyRefusals::kMeasures, 20}},
+       u"layout of measures 12\u201314, 20"},
+      {{{FCCopyRefusals::kMultiMeasureRests, 41}, {FCCopyRefusals::kStaffSystems, 12},
+        {FCCopyRefusals::kStaffSystems, 13}, {FCCopyRefusals::kStaffSystems, 14},
+        {FCCopyRefusals::kPages, 4}, {FCCopyRefusals::kPages, 5}},
+       u"pages 4\u20135; staff systems 12\u201314; multi-measure rest at measure 41"},
+      {{{FCCopyRefusals::kPages, 7}, {FCCopyRefusals::kPages, 7}}, u"page 7"},
+      {{{FCCopyRefusals::kMultiMeasureRests, -3}, {FCCopyRefusals::kMultiMeasureRests, -2}},
+       u"multi-measure rests at measures -3\u2013-2"},
+  };
+  for (const Case& c : cases) {
+    FCCopyRefusals refusals;
+    for (const auto& added : c.added) refusals.Add(added.first, added.second);
+    FCString text;
+    refusals.Describe(text);
+    EXPECT_EQ(std::u16string(text.GetUTF16()), c.text) << Printable(c.text);
+    EXPECT_EQ(refusals.IsEmpty(), c.added.empty());
+  }
 }
 
 // The multimeasure-rest option -----------------------------------------------------------
@@ -490,20 +568,52 @@ TEST_F(CopyLayout, TwoCopiesInARowUndoOneAtATime) {
   EXPECT_EQ(Host().Documents().Current(), first.before);
 }
 
-TEST_F(CopyLayout, RefusedEditStillRunsTheCopyWithNothingToUndo) {
-  // The host would not open the edit; the handler runs all the same, as the
-  // undo block runs it, and its writes cannot be undone.
+// The host would not open the edit: the handler asks before it writes
+// anything, once, and only then.
+TEST_F(CopyLayout, RefusedEditAsksFirstAndYesCopiesWithNothingToUndo) {
   const simhost::SimDocument document = TwoParts().Build();
   Host().Documents().Open(document);
   Host().Edits().RefuseNextStart();
-  const copytest::CopyOutcome outcome = copytest::RunCopy(1, false);
+  const copytest::CopyOutcome outcome = copytest::RunCopy(1, false, true);
   EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.questions, 1);
+  EXPECT_FALSE(outcome.undoable);
   const copytest::ExpectedCopy expected = copytest::ExpectCopy(document, 1, false, hostVersionWord);
   EXPECT_EQ(Host().Documents().Current(), expected.document)
       << simhost::DescribeDifferences(expected.document, Host().Documents().Current());
   EXPECT_TRUE(Host().Edits().UndoStack().empty());
   EXPECT_EQ(Log().Count("FX_EndFinaleEdit"), 1u);
   EXPECT_EQ(hostbridge::EditNestingCount(), 0);
+}
+
+TEST_F(CopyLayout, RefusedEditAndNoWritesNothing) {
+  const simhost::SimDocument document = TwoParts().Build();
+  Host().Documents().Open(document);
+  Host().Edits().RefuseNextStart();
+  const copytest::CopyOutcome outcome = copytest::RunCopy(1, false, false);
+  EXPECT_FALSE(outcome.result);
+  EXPECT_TRUE(outcome.declined);
+  EXPECT_EQ(outcome.questions, 1);
+  EXPECT_TRUE(outcome.message.empty());
+  EXPECT_EQ(Host().Documents().Current(), document)
+      << simhost::DescribeDifferences(document, Host().Documents().Current());
+  for (const char* write : {"FX_SaveEData", "FX_DeleteEData", "FX_CreateEData"})
+    EXPECT_EQ(Log().Count(write), 0u) << write;
+  EXPECT_EQ(hostbridge::EditNestingCount(), 0);
+}
+
+TEST_F(CopyLayout, NoQuestionWhenTheEditOpensOrACheckRefuses) {
+  DocumentBuilder builder = TwoParts();
+  ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1)));
+  EXPECT_EQ(copytest::RunCopy(1, false, false).questions, 0);
+  // A refusal of the checks is told as before, without the question.
+  builder.Part(1, "Flute").Staves({1, 3});
+  Host().Documents().Open(builder.Build());
+  Host().Edits().RefuseNextStart();
+  const copytest::CopyOutcome refused = copytest::RunCopy(1, false, false);
+  EXPECT_EQ(refused.questions, 0);
+  EXPECT_FALSE(refused.declined);
+  EXPECT_EQ(refused.title, u"Error - Can't Copy");
 }
 
 // Host versions ------------------------------------------------------------------------------

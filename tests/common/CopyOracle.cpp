@@ -121,12 +121,19 @@ bool CellHasEntries(const SimDocument& document, const RecordMap& destination, i
   return false;
 }
 
-// Saves records in order until the host refuses one.
+// Saves records in order until the host refuses one; that one and the rest
+// go to `notWritten`, by record number (signed for multimeasure rests).
 void SaveAll(RecordMap& destination, const std::vector<Record>& records,
-             const SaveRefusal& refused) {
-  for (const Record& record : records) {
-    if (refused && refused(record.first)) return;
-    destination[record.first] = record.second;
+             const SaveRefusal& refused, std::vector<int32_t>& notWritten, bool signedNumbers = false) {
+  for (size_t index = 0; index < records.size(); ++index) {
+    if (refused && refused(records[index].first)) {
+      for (; index < records.size(); ++index) {
+        const uint16_t number = records[index].first.number;
+        notWritten.push_back(signedNumbers ? static_cast<int16_t>(number) : number);
+      }
+      return;
+    }
+    destination[records[index].first] = records[index].second;
   }
 }
 
@@ -229,16 +236,20 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
 
   // The writes, in their order.
   DeleteBeyond(records, LoadAllFromOne(records, simhost::kTagPage), pages.size());
-  SaveAll(records, pages, refused);
+  SaveAll(records, pages, refused, expected.refused.pages);
   if (copyMultiMeasureRests) {
     DeleteBeyond(records, LoadAll(records, Key(simhost::kTagMultiMeasureRest, 0), false), 0);
-    SaveAll(records, rests, refused);
+    SaveAll(records, rests, refused, expected.refused.rests, true);
   }
   for (const Record& measure : measures) {
     const RecordKey key = Key(simhost::kTagMeasure, measure.first.number);
     if (key.number == 0) continue;
     const auto stored = records.find(key);
-    if (stored == records.end() || (refused && refused(key))) continue;
+    if (stored == records.end()) continue;
+    if (refused && refused(key)) {
+      expected.refused.measures.push_back(key.number);
+      continue;
+    }
     std::vector<uint8_t>& bytes = stored->second;
     PutWord(bytes, 0, Word(measure.second, 0));
     PutWord(bytes, 20,
@@ -247,8 +258,8 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
     PutWord(bytes, 28, Word(measure.second, 28));
   }
   DeleteBeyond(records, LoadAllFromOne(records, simhost::kTagStaffSystem), systems.size());
-  SaveAll(records, systems, refused);
-  SaveAll(records, freezes, refused);
+  SaveAll(records, systems, refused, expected.refused.systems);
+  SaveAll(records, freezes, refused, expected.refused.freezes);
   expected.result = true;
   return expected;
 }

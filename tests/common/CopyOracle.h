@@ -25,6 +25,23 @@ typedef std::function<bool(const simhost::RecordKey& key)> SaveRefusal;
 // for saves into the part `destinationPartID`.
 SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules, uint16_t destinationPartID);
 
+// The records a copy did not write because the host refused a save, by the
+// numbers the user is told: a refused save ends its collection's saves, so
+// the refused record and the ones after it; a refused measure alone.
+struct RefusedRecords {
+  std::vector<int32_t> pages;
+  std::vector<int32_t> systems;
+  std::vector<int32_t> freezes;  // by the first measure of their system
+  std::vector<int32_t> rests;    // by their first measure
+  std::vector<int32_t> measures;
+
+  bool operator==(const RefusedRecords& other) const {
+    return pages == other.pages && systems == other.systems && freezes == other.freezes &&
+           rests == other.rests && measures == other.measures;
+  }
+  bool Empty() const { return *this == RefusedRecords(); }
+};
+
 struct ExpectedCopy {
   bool result = false;
   std::u16string message;
@@ -33,6 +50,7 @@ struct ExpectedCopy {
   std::u16string hostEditName;    // as the host receives it
   simhost::SimDocument document;  // the current document afterwards
   std::vector<int32_t> examined;  // measures whose cells the rest check looks at, in order
+  RefusedRecords refused;         // after a copy that answers true
 };
 
 // The part's name as the plug-in reads it on that host.

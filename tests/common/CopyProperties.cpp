@@ -138,6 +138,14 @@ std::string DescribeMeasureChangesBeyondLayout(const SimPart& before, const SimP
              << Printable(expected.title) << "\"\n";
   if (copy.after != expected.document)
     Add(failures, simhost::DescribeDifferences(expected.document, copy.after));
+  // What the user is told the host did not accept: exactly what was not written.
+  const RefusedRecords& refused = expected.refused;
+  const std::vector<std::vector<int32_t>> expectedNumbers = {
+      refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures};
+  if (outcome.result && outcome.refusedNumbers != expectedNumbers)
+    failures << "refusals reported as \"" << Printable(outcome.refused) << "\"\n";
+  if (!outcome.result && !outcome.refused.empty())
+    failures << "a refused copy reported host refusals\n";
   Add(failures, DescribeChangesOutsideDestination(copy.before, copy.after, destination));
   if (const SimPart* before = copy.before.FindPart(destination))
     if (const SimPart* after = copy.after.FindPart(destination))

@@ -13,9 +13,22 @@ std::u16string Text(const FCString& text) {
   return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16()) : std::u16string();
 }
 
+// A handler that answers the question without undo as told, and counts it.
+class AnsweringHandler : public FCCopyPartBlockHandler {
+ public:
+  AnsweringHandler(FCPart* source, bool copyMultiMeasureRests, bool answer)
+      : FCCopyPartBlockHandler(source, copyMultiMeasureRests), answer(answer) {}
+  bool ProceedWithoutUndo() override {
+    ++questions;
+    return answer;
+  }
+  bool answer;
+  int questions = 0;
+};
+
 }  // namespace
 
-CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests) {
+CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proceedWithoutUndo) {
   FCPart source(sourcePartID);
   FCString partName;
   source.GetName(partName);
@@ -24,13 +37,22 @@ CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests) {
   name.AppendString(partName);
   name.AppendCString(")");
 
-  FCCopyPartBlockHandler handler(&source, copyMultiMeasureRests);
+  AnsweringHandler handler(&source, copyMultiMeasureRests, proceedWithoutUndo);
   FCUndoBlock block;
   CopyOutcome outcome;
   outcome.result = block.Run(&handler, &name);
   outcome.message = Text(handler.message);
   outcome.title = Text(handler.title);
   outcome.editName = Text(name);
+  FCString refused;
+  handler.refused.Describe(refused);
+  outcome.refused = Text(refused);
+  for (int32_t kind = 0; kind < FCCopyRefusals::kKindCount; ++kind)
+    outcome.refusedNumbers.push_back(
+        handler.refused.GetNumbers(static_cast<FCCopyRefusals::Kind>(kind)));
+  outcome.questions = handler.questions;
+  outcome.declined = handler.declined;
+  outcome.undoable = handler.undoable;
   return outcome;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace copytest {
 
@@ -14,8 +15,18 @@ struct CopyOutcome {
   std::u16string message;  // the handler's texts after the run
   std::u16string title;
   std::u16string editName;  // the name handed to the undo block
+  std::u16string refused;   // what the host did not accept, as the user is told
+  // The same by kind and number: pages, staff systems, freeze records,
+  // multimeasure rests, measures.
+  std::vector<std::vector<int32_t>> refusedNumbers;
+  int questions = 0;        // times the handler asked to go on without undo
+  bool declined = false;
+  bool undoable = false;
 };
 
-CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests);
+// `proceedWithoutUndo` is the answer when the handler asks whether to copy
+// although the host opened no edit.
+CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests,
+                    bool proceedWithoutUndo = true);
 
 }  // namespace copytest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/win/TestWindow.h"
@@ -236,34 +237,89 @@ TEST_F(Controls, ResizeByChangesTheSizeOnly) {
 
 // List boxes ------------------------------------------------------------------------
 
+// Part names as the user reads them: from 0x12040000 the host hands them over
+// as UTF-16 and the rows must read exactly so; older hosts hand over 8-bit
+// names, which the list shows through the system's code page.
 struct RowCase {
   const char* name;
-  char16_t unit;
-  char byte;  // what the list box receives
+  const char16_t* text;
 };
-
-class ListRows : public Controls, public ::testing::WithParamInterface<RowCase> {};
-
-TEST_P(ListRows, AddStringAddsTheLowByteOfEachUnit) {
-  FCString text;
-  const char16_t units[] = {u'A', GetParam().unit, 0};
-  text.SetUTF16(units);
-  list_->AddString(&text);
-  const std::vector<std::string> rows = driver_.RowBytes(IDC_TEST_LIST);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], std::string({'A', GetParam().byte}));
-}
 
 const RowCase kRowCases[] = {
-    {"LatinSmallEWithAcute", u'\u00E9', '\xE9'},
-    {"LatinCapitalLigatureOE", u'\u0152', '\x52'},
-    {"Ascii", u'z', 'z'},
+    {"Ascii", u"Violin"},
+    {"FlatSign", u"Clarinet in B\u266D"},
+    {"SharpSign", u"Horn in F\u266F"},
+    {"LatinSmallEWithAcute", u"Cor anglais \u00E9"},
+    {"LatinCapitalLigatureOE", u"\u0152uvre"},
+    {"EnDash", u"Fl\u00F6te \u2013 solo"},
+    {"Cyrillic", u"\u0421\u043A\u0440\u0438\u043F\u043A\u0430"},
+    {"Cjk", u"\u30D5\u30EB\u30FC\u30C8"},
+    {"OutsideTheBasicPlane", u"G clef \U0001D11E"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Units, ListRows, ::testing::ValuesIn(kRowCases),
-                         [](const ::testing::TestParamInfo<RowCase>& info) {
-                           return info.param.name;
-                         });
+struct RowHost {
+  const char* name;
+  uint32_t hostVersion;
+};
+
+const RowHost kRowHosts[] = {{"Host12050000", 0x12050000}, {"Host12000000", 0x12000000}};
+
+class ListRows : public Controls,
+                 public ::testing::WithParamInterface<std::tuple<RowCase, RowHost>> {
+ protected:
+  void SetUp() override {
+    Controls::SetUp();
+    hostVersionWord = std::get<1>(GetParam()).hostVersion;
+  }
+};
+
+// What an 8-bit row reads as through the W form: the low byte of each unit,
+// turned into UTF-16 with the system's code page.
+std::u16string ThroughCodePage(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) bytes.push_back(static_cast<char>(unit & 0xFF));
+  std::u16string wide(bytes.size() + 1, u'\0');
+  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                    reinterpret_cast<LPWSTR>(&wide[0]),
+                                    static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return wide;
+}
+
+TEST_P(ListRows, RowReadsAsTheNameOnUTF16HostsAndAsItsBytesOnOlderOnes) {
+  const std::u16string name = std::get<0>(GetParam()).text;
+  FCString text;
+  text.SetUTF16(name.c_str());
+  list_->AddString(&text);
+
+  const std::vector<std::u16string> rows = driver_.Rows(IDC_TEST_LIST);
+  ASSERT_EQ(rows.size(), 1u);
+  if (hostVersionWord >= 0x12040000) {
+    EXPECT_EQ(rows[0], name);
+  } else {
+    EXPECT_EQ(rows[0], ThroughCodePage(name));
+    std::string bytes;
+    for (char16_t unit : name) bytes.push_back(static_cast<char>(unit & 0xFF));
+    EXPECT_EQ(driver_.RowBytes(IDC_TEST_LIST), std::vector<std::string>{bytes});
+  }
+  EXPECT_TRUE(Log().Calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListRows, ::testing::Combine(::testing::ValuesIn(kRowCases), ::testing::ValuesIn(kRowHosts)),
+    [](const ::testing::TestParamInfo<std::tuple<RowCase, RowHost>>& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+TEST_F(Controls, AddStringOfAStringWithoutBufferAddsAnEmptyRow) {
+  FCString released;
+  released.SetCString(nullptr);
+  for (uint32_t version : {0x12050000u, 0x12000000u}) {
+    hostVersionWord = version;
+    list_->AddString(&released);
+  }
+  EXPECT_EQ(driver_.Rows(IDC_TEST_LIST), (std::vector<std::u16string>{u"", u""}));
+}
 
 TEST_F(Controls, AddStringAppendsRowsInOrderWhateverTheHostVersion) {
   hostVersionWord = 0x10000000;

@@ -1,0 +1,82 @@
+#include "plugin/FCCopyRefusals.h"
+
+#include <algorithm>
+
+#include "framework/data/FCBaseData.h"
+#include "framework/data/FCCollectionData.h"
+
+namespace {
+
+constexpr char16_t kEnDash = u'\u2013';
+
+struct KindWords {
+  const char* one;   // before a single number
+  const char* many;  // before two numbers or more
+};
+
+const KindWords kKindWords[FCCopyRefusals::kKindCount] = {
+    {"page ", "pages "},
+    {"staff system ", "staff systems "},
+    {"freeze record of the staff system at measure ", "freeze records of the staff systems at measures "},
+    {"multi-measure rest at measure ", "multi-measure rests at measures "},
+    {"layout of measure ", "layout of measures "},
+};
+
+// Ascending distinct numbers, with runs of consecutive numbers joined: "4–5, 9".
+void AppendRanges(const std::vector<int32_t>& numbers, FCString& text) {
+  for (size_t first = 0; first < numbers.size();) {
+    size_t last = first;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (first != 0) text.AppendCString(", ");
+    text.AppendInteger(numbers[first]);
+    if (last != first) {
+      text.AppendCharacter(kEnDash);
+      text.AppendInteger(numbers[last]);
+    }
+    first = last + 1;
+  }
+}
+
+}  // namespace
+
+const char* FCCopyRefusals::ClassName() const { return "FCCopyRefusals"; }
+
+void FCCopyRefusals::Add(Kind kind, int32_t number) {
+  if (kind < 0 || kind >= kKindCount) return;
+  numbers[kind].push_back(number);
+}
+
+void FCCopyRefusals::AddFrom(Kind kind, const __FCCollectionData& records, int32_t first) {
+  if (first < 0) return;
+  for (int32_t index = first; index < records.GetCount(); ++index) {
+    const __FCNoInciOther* record = dynamic_cast<const __FCNoInciOther*>(records.GetItemAt(index));
+    if (record == nullptr) continue;
+    // Multi-measure rests are numbered by their first measure, a signed word.
+    const uint16_t number = record->GetRecordNumber();
+    Add(kind, kind == kMultiMeasureRests ? static_cast<int16_t>(number) : number);
+  }
+}
+
+bool FCCopyRefusals::IsEmpty() const {
+  for (const std::vector<int32_t>& list : numbers)
+    if (!list.empty()) return false;
+  return true;
+}
+
+void FCCopyRefusals::Clear() {
+  for (std::vector<int32_t>& list : numbers) list.clear();
+}
+
+void FCCopyRefusals::Describe(FCString& text) const {
+  text.SetCString("");
+  for (int32_t kind = 0; kind < kKindCount; ++kind) {
+    const std::vector<int32_t>& list = numbers[kind];
+    if (list.empty()) continue;
+    if (text.GetLength() != 0) text.AppendCString("; ");
+    std::vector<int32_t> distinct(list);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    text.AppendCString(distinct.size() == 1 ? kKindWords[kind].one : kKindWords[kind].many);
+    AppendRanges(distinct, text);
+  }
+}

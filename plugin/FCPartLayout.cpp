@@ -1,0 +1,131 @@
+#include "plugin/FCPartLayout.h"
+
+#include <memory>
+
+#include "framework/data/FCNoteEntryCell.h"
+#include "framework/data/FCPart.h"
+#include "host/FinaleHost.h"
+
+namespace {
+
+// The one bit of the measure's flag word that belongs to the layout.
+constexpr uint16_t kLayoutFlag = 0x800;
+
+// Deletes the records from the last one down to index `keep`.
+void DeleteBeyond(__FCCollectionData& records, int32_t keep) {
+  for (int32_t index = records.GetCount() - 1; index >= keep; --index) {
+    __FCOther* record = dynamic_cast<__FCOther*>(records.GetItemAt(index));
+    if (record != nullptr) record->DeleteData();
+  }
+}
+
+// The destination measure takes the layout fields of the source measure.
+void CopyLayoutFields(const FCMeasure& source, FCMeasure& destination) {
+  destination.SetLeadValue(source.GetLeadValue());
+  destination.SetFlagWord(static_cast<uint16_t>((destination.GetFlagWord() & ~kLayoutFlag) |
+                                                (source.GetFlagWord() & kLayoutFlag)));
+  destination.SetTrailingValue1(source.GetTrailingValue1());
+  destination.SetTrailingValue2(source.GetTrailingValue2());
+}
+
+// Whether the current part has any entry, in any layer, in the measures from
+// first up to last on any of the staves; the first such measure goes to *found.
+bool FindEntries(int32_t first, int32_t last, const FCSystemStaves& staves, int32_t* found) {
+  for (int32_t measure = first; measure <= last; ++measure) {
+    for (int32_t index = 0; index < staves.GetCount(); ++index) {
+      const FCSystemStaff* staff = staves.GetItemAt(index);
+      if (staff == nullptr) continue;
+      FCNoteEntryCell cell(measure, staff->GetStaff());
+      cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+      cell.Load();
+      if (cell.GetCount() > 0) {
+        *found = measure;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* FCPartLayout::ClassName() const { return "FCPartLayout"; }
+
+void FCPartLayout::Read(FCPart* source, bool withRests) {
+  withMultiMeasureRests = withRests;
+  source->SwitchTo();
+  staves.LoadAllForNumber(0);
+  FX_UpdateLayout(1, 0);
+  systems.LoadAll();
+  pages.LoadAll();
+  // Freeze records are built now: they read the measures of the current part.
+  freezeSystems.ClearAll();
+  for (int32_t index = 0; index < systems.GetCount(); ++index) {
+    const FCStaffSystem* system = systems.GetItemAt(index);
+    if (system == nullptr) continue;
+    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem());
+    if (freeze == nullptr) continue;
+    freezeSystems.Add(freeze.get());  // owned by the collection from here on
+    freeze.release();
+  }
+  if (withMultiMeasureRests)
+    multiMeasureRests.LoadAll();
+  else
+    multiMeasureRests.ClearAll();
+  measures.LoadAll();
+  source->SwitchBack();
+}
+
+bool FCPartLayout::FindEntriesUnderRests(const FCSystemStaves& destinationStaves,
+                                         int32_t* measure) const {
+  if (!withMultiMeasureRests) return false;
+  for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
+    const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
+    if (rest == nullptr) continue;
+    const int32_t first = static_cast<int16_t>(rest->GetRecordNumber());
+    // The end is exclusive. Taken one off in 32 bits, so that an end of
+    // -32768 covers nothing instead of wrapping round to 32767.
+    const int32_t last = static_cast<int32_t>(rest->GetEndMeasure()) - 1;
+    if (FindEntries(first, last, destinationStaves, measure)) return true;
+  }
+  return false;
+}
+
+void FCPartLayout::WriteInto(FCCopyRefusals& refused) {
+  {
+    FCPages destinationPages;
+    destinationPages.LoadAll();
+    DeleteBeyond(destinationPages, pages.GetCount());
+  }
+  refused.AddFrom(FCCopyRefusals::kPages, pages, pages.SaveAllUntilRefused());
+  if (withMultiMeasureRests) {
+    FCMultiMeasureRests destinationRests;
+    destinationRests.LoadAll();
+    for (int32_t index = 0; index < destinationRests.GetCount(); ++index) {
+      FCMultiMeasureRest* rest = destinationRests.GetItemAt(index);
+      if (rest != nullptr) rest->DeleteData();
+    }
+    refused.AddFrom(FCCopyRefusals::kMultiMeasureRests, multiMeasureRests,
+                    multiMeasureRests.SaveAllUntilRefused());
+  }
+  for (int32_t index = 0; index < measures.GetCount(); ++index) {
+    const FCMeasure* source = measures.GetItemAt(index);
+    if (source == nullptr) continue;
+    const uint16_t number = source->GetRecordNumber();
+    FCMeasure destination;
+    if (number != 0) destination.Load(number);
+    CopyLayoutFields(*source, destination);
+    // Refused without a host call when the destination has no such measure:
+    // that measure is skipped, not refused.
+    if (!destination.Save() && destination.IsLoaded())
+      refused.Add(FCCopyRefusals::kMeasures, number);
+  }
+  {
+    FCStaffSystems destinationSystems;
+    destinationSystems.LoadAll();
+    DeleteBeyond(destinationSystems, systems.GetCount());
+  }
+  refused.AddFrom(FCCopyRefusals::kStaffSystems, systems, systems.SaveAllUntilRefused());
+  refused.AddFrom(FCCopyRefusals::kFreezeRecords, freezeSystems,
+                  freezeSystems.SaveAllUntilRefused());
+}

@@ -1,0 +1,56 @@
+// The layout of a source part, read once while that part is the host's
+// current part: its staves, staff systems with their freeze records, pages,
+// measures and, on request, multimeasure rests. It checks whether the part
+// shown now can take the layout and writes it into that part.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/data/FCFreezeSystem.h"
+#include "framework/data/FCMeasure.h"
+#include "framework/data/FCMultiMeasureRest.h"
+#include "framework/data/FCPage.h"
+#include "framework/data/FCStaffSystem.h"
+#include "framework/data/FCSystemStaff.h"
+#include "plugin/FCCopyRefusals.h"
+
+class FCPart;
+
+class FCPartLayout : public __FCBase {
+ public:
+  const char* ClassName() const override;
+
+  // not copyable, not moveable (the collections own their records)
+  FCPartLayout() = default;
+  FCPartLayout(const FCPartLayout&) = delete;
+  FCPartLayout& operator=(const FCPartLayout&) = delete;
+  FCPartLayout(FCPartLayout&&) = delete;
+  FCPartLayout& operator=(FCPartLayout&&) = delete;
+
+  // Switches the host to the source part, reads its layout and switches back.
+  // Without `withMultiMeasureRests` no rest is read, checked or written.
+  void Read(FCPart* source, bool withMultiMeasureRests);
+
+  bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
+  int32_t GetStaffCount() const { return staves.GetCount(); }
+
+  // Whether the current part has an entry, in any layer and on any of its
+  // staves, in a measure that one of the source's multimeasure rests covers;
+  // the first such measure, in the order rests, measures, staves, goes to
+  // *measure.
+  bool FindEntriesUnderRests(const FCSystemStaves& destinationStaves, int32_t* measure) const;
+
+  // Writes the layout into the current part. A refused save ends the writing
+  // of that kind of record only; what was not written goes to `refused`.
+  void WriteInto(FCCopyRefusals& refused);
+
+  FCSystemStaves staves;
+  FCStaffSystems systems;
+  FCPages pages;
+  FCFreezeSystems freezeSystems;
+  FCMultiMeasureRests multiMeasureRests;
+  FCMeasures measures;
+
+ private:
+  bool withMultiMeasureRests = false;
+};
