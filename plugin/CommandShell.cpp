@@ -4,12 +4,39 @@
 
 #include "framework/ui/FCUI.h"
 #include "plugin/FCCopyPartDialog.h"
+#include "plugin/FCCopyToPartsDialog.h"
 
 namespace {
 
 // Created by the first invocation, destroyed by the teardown.
 FCUI* uiInstance = nullptr;
 FCCopyPartDialog* dialogInstance = nullptr;
+// Created the first time the copy dialog asks for it.
+FCCopyToPartsDialog* copyToPartsInstance = nullptr;
+
+// A dialog with all its controls, or null; a failed creation leaves nothing
+// half-built, so the next request starts afresh.
+template <typename Dialog>
+Dialog* NewDialog() {
+  Dialog* dialog = new (std::nothrow) Dialog(uiInstance);
+  if (dialog == nullptr) return nullptr;
+  try {
+    dialog->CreateControls();
+  } catch (...) {
+    delete dialog;
+    throw;
+  }
+  return dialog;
+}
+
+// Kills the dialog's polling timer while its window exists, then deletes it.
+template <typename Dialog>
+void DeleteDialog(Dialog*& dialog) {
+  if (dialog == nullptr) return;
+  if (dialog->GetWindowHandle() != nullptr) KillTimer(dialog->GetWindowHandle(), Dialog::kPollTimerID);
+  delete dialog;
+  dialog = nullptr;
+}
 
 }  // namespace
 
@@ -18,29 +45,21 @@ void RunCommand(HWND owner) {
   if (uiInstance == nullptr) uiInstance = new (std::nothrow) FCUI(owner);
   if (uiInstance == nullptr) return;
 
-  if (dialogInstance == nullptr) {
-    dialogInstance = new (std::nothrow) FCCopyPartDialog(uiInstance);
-    if (dialogInstance == nullptr) return;
-    try {
-      dialogInstance->CreateControls();
-    } catch (...) {
-      // A dialog without all its controls must never open: the next
-      // invocation starts afresh.
-      delete dialogInstance;
-      dialogInstance = nullptr;
-      throw;
-    }
-  }
+  if (dialogInstance == nullptr) dialogInstance = NewDialog<FCCopyPartDialog>();
+  if (dialogInstance == nullptr) return;
   dialogInstance->ShowModeless(uiInstance->GetOwnerWindowHandle());
 }
 
+void ShowCopyToPartsDialog() {
+  if (uiInstance == nullptr) return;
+  if (copyToPartsInstance == nullptr) copyToPartsInstance = NewDialog<FCCopyToPartsDialog>();
+  if (copyToPartsInstance == nullptr) return;
+  copyToPartsInstance->ShowModeless(uiInstance->GetOwnerWindowHandle());
+}
+
 void TearDown() {
-  if (dialogInstance != nullptr) {
-    if (dialogInstance->GetWindowHandle() != nullptr)
-      KillTimer(dialogInstance->GetWindowHandle(), FCCopyPartDialog::kPollTimerID);
-    delete dialogInstance;
-    dialogInstance = nullptr;
-  }
+  DeleteDialog(dialogInstance);
+  DeleteDialog(copyToPartsInstance);
   delete uiInstance;
   uiInstance = nullptr;
 }

@@ -6,5 +6,9 @@
 // Opens the copy dialog, or brings it to the front (FinaleExtensionInvoke).
 void RunCommand(HWND owner);
 
-// Destroys the dialog and the UI services object (FinaleExtensionTerminate).
+// Opens the several-parts dialog, or brings it to the front; asked for by
+// the copy dialog, so the command has run before.
+void ShowCopyToPartsDialog();
+
+// Destroys the dialogs and the UI services object (FinaleExtensionTerminate).
 void TearDown();

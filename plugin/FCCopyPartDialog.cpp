@@ -6,6 +6,7 @@
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
+#include "plugin/CommandShell.h"
 #include "plugin/FCCopyPartBlockHandler.h"
 #include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
@@ -48,6 +49,7 @@ void FCCopyPartDialog::CreateControls() {
   multiMeasureRestsCheckbox = CreateCheckbox(IDC_MULTIMEASURE_RESTS);
   viewButton = CreateButton(IDC_VIEW_BUTTON);
   viewButton->SetCommandKind(0);
+  severalPartsButton = CreateButton(IDC_SEVERAL_PARTS_BUTTON);
 }
 
 void FCCopyPartDialog::InitWindow() {
@@ -135,15 +137,7 @@ class AskingCopyHandler : public FCCopyPartBlockHandler {
   AskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
       : FCCopyPartBlockHandler(sourcePart, copyMultiMeasureRests), ui(ui) {}
 
-  bool ProceedWithoutUndo() override {
-    FCString question;
-    question.SetCString(
-        "The host could not start an undoable edit, so this copy could not be undone with "
-        "Edit > Undo.\n\nCopy the layout anyway?");
-    FCString caption;
-    caption.SetCString("Copy Without Undo?");
-    return ui->AskYesNo(&question, &caption);
-  }
+  bool ProceedWithoutUndo() override { return FCCopyPartDialog::AskToCopyWithoutUndo(*ui); }
 
  private:
   FCUI* ui;  // not owned
@@ -151,10 +145,21 @@ class AskingCopyHandler : public FCCopyPartBlockHandler {
 
 }  // namespace
 
+bool FCCopyPartDialog::AskToCopyWithoutUndo(FCUI& ui) {
+  FCString question;
+  question.SetCString(
+      "The host could not start an undoable edit, so this copy could not be undone with "
+      "Edit > Undo.\n\nCopy the layout anyway?");
+  FCString caption;
+  caption.SetCString("Copy Without Undo?");
+  return ui.AskYesNo(&question, &caption);
+}
+
 void FCCopyPartDialog::CopyFrom(FCPart* part) {
-  // The question asked during a copy keeps dispatching this window's
-  // messages: a second press must not start a copy inside the first.
-  if (copying) {
+  // The question asked during a copy keeps dispatching the dialogs'
+  // messages: a second press, here or in the several-parts dialog, must not
+  // start a copy inside the first.
+  if (layoutCopyRunning) {
     Beep();
     return;
   }
@@ -169,9 +174,9 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
 
   // A message box's modal loop keeps running this window's timer, which may
   // reload the parts: `part` is not used once the copy has started.
-  copying = true;
+  layoutCopyRunning = true;
   const bool written = undoBlock.Run(&handler, &undoName);
-  copying = false;
+  layoutCopyRunning = false;
   if (written) {
     // The host fills the three region buffers; only the third is handed back.
     uint8_t region1[4] = {};
@@ -253,6 +258,7 @@ void FCCopyPartDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t
   copyButton->MoveBy(dx, 0);
   closeButton->MoveBy(dx, 0);
   viewButton->MoveBy(0, dy);
+  severalPartsButton->MoveBy(dx, 0);
   statusText->ResizeBy(dx, 0);
   multiMeasureRestsCheckbox->MoveBy(dx, 0);
   EndDeferredLayout();
@@ -269,6 +275,10 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
   if (control == nullptr) return false;
   if (control == viewButton) {
     ViewSelected();
+    return true;
+  }
+  if (control == severalPartsButton) {
+    ShowCopyToPartsDialog();
     return true;
   }
   if (control == partList) UpdateViewButton();

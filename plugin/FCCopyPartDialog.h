@@ -23,7 +23,7 @@ class FCCopyPartDialog : public FCResourceWindow {
   explicit FCCopyPartDialog(FCUI* ui);
   ~FCCopyPartDialog() override;
 
-  // The seven control objects, owned by the window, in the window's order.
+  // The eight control objects, owned by the window, in the window's order.
   void CreateControls();
 
   void CloseWindow() override;
@@ -48,6 +48,10 @@ class FCCopyPartDialog : public FCResourceWindow {
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
 
+  // The question before a copy that the host's undo could not take back:
+  // true when the user answers Yes.
+  static bool AskToCopyWithoutUndo(FCUI& ui);
+
  private:
   // The warning after a copy in which the host refused some saves.
   void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
@@ -59,6 +63,7 @@ class FCCopyPartDialog : public FCResourceWindow {
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;
   FCCtrlButton* viewButton = nullptr;
+  FCCtrlButton* severalPartsButton = nullptr;  // opens the several-parts dialog
   FCCtrlStatic* statusText = nullptr;
   FCCtrlStatic* partLabel = nullptr;
   FCCtrlListBox* partList = nullptr;
@@ -69,5 +74,4 @@ class FCCopyPartDialog : public FCResourceWindow {
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
   bool canCopy = false;
-  bool copying = false;  // a copy runs, maybe waiting for the user's answer
 };

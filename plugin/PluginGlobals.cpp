@@ -1,3 +1,4 @@
 #include "plugin/PluginGlobals.h"
 
 bool rememberedMultiMeasureRests = false;
+bool layoutCopyRunning = false;

@@ -10,3 +10,17 @@
 #define IDC_STATUS_TEXT 103
 #define IDC_MULTIMEASURE_RESTS 104
 #define IDC_VIEW_BUTTON 105
+#define IDC_SEVERAL_PARTS_BUTTON 106
+
+// The several-parts dialog; its copy and close buttons are IDs 1 and 2 too,
+// so that Enter and Escape reach them.
+#define IDD_COPY_TO_PARTS 20129
+
+#define IDC_SOURCE_LABEL 201
+#define IDC_SOURCE_LIST 202
+#define IDC_TARGET_LABEL 203
+#define IDC_TARGET_LIST 204
+#define IDC_TARGET_STATUS 205
+#define IDC_TARGET_RESTS 206
+#define IDC_SELECT_ALL 207
+#define IDC_SELECT_NONE 208

@@ -148,3 +148,29 @@ int32_t FCCtrlListBox::GetSelectedItem() {
 void FCCtrlListBox::SetSelectedItem(int32_t row) {
   SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
+
+int32_t FCCtrlListBox::GetItemCount() {
+  return static_cast<int32_t>(
+      SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_GETCOUNT, 0, 0));
+}
+
+// LB_ERR (-1) for a row that does not exist reads as not selected.
+bool FCCtrlListBox::IsItemSelected(int32_t row) {
+  return SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_GETSEL,
+                             static_cast<WPARAM>(row), 0) > 0;
+}
+
+void FCCtrlListBox::SetItemSelected(int32_t row, bool selected) {
+  SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_SETSEL, selected ? TRUE : FALSE,
+                      static_cast<LPARAM>(row));
+}
+
+int32_t FCCtrlListBox::GetTopItem() {
+  return static_cast<int32_t>(
+      SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_GETTOPINDEX, 0, 0));
+}
+
+void FCCtrlListBox::SetTopItem(int32_t row) {
+  SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_SETTOPINDEX, static_cast<WPARAM>(row),
+                      0);
+}

@@ -101,6 +101,14 @@ class FCCtrlListBox : public FCControl {
   // The selected row, -1 when none is selected.
   int32_t GetSelectedItem();
   void SetSelectedItem(int32_t row);
+  // Rows of lists that let the person select several at once.
+  int32_t GetItemCount();
+  bool IsItemSelected(int32_t row);
+  // Row -1 selects or deselects every row.
+  void SetItemSelected(int32_t row, bool selected);
+  // The first row shown; a rebuilt list scrolls back to where it was.
+  int32_t GetTopItem();
+  void SetTopItem(int32_t row);
 
  protected:
   friend class FCResourceWindow;

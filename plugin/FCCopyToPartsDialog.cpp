@@ -1,0 +1,479 @@
+#include "plugin/FCCopyToPartsDialog.h"
+
+#include <algorithm>
+#include <set>
+
+#include "framework/core/FCString.h"
+#include "framework/core/FCUndoBlock.h"
+#include "framework/data/FCPartSorterByID.h"
+#include "host/FinaleHost.h"
+#include "host/HostVersion.h"
+#include "plugin/FCCopyPartDialog.h"
+#include "plugin/FCCopyToPartsBlockHandler.h"
+#include "plugin/PluginGlobals.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr UINT kPollMilliseconds = 200;
+
+void LoadSorted(FCParts& parts) {
+  parts.LoadAll();
+  __FCPartSorterByID sorter;
+  parts.Sort(sorter);
+}
+
+std::u16string Text(const FCString& text) {
+  return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
+                                    : std::u16string();
+}
+
+void SetText(FCString& text, const std::u16string& units) { text.SetUTF16(units.c_str()); }
+
+// The part's name as the dialog shows it: a part without a name by its number.
+void DisplayName(const FCPart& part, FCString& name) {
+  part.GetName(name);
+  if (name.GetLength() != 0) return;
+  name.SetCString("Part ");
+  name.AppendInteger(part.GetPartID());
+}
+
+// Lists on hosts that hand over 8-bit names get 8-bit rows, which cannot
+// carry the dashes: they read as hyphens there.
+std::u16string AsListRow(std::u16string text) {
+  if (hostVersionWord >= kHostVersionPartNameUTF16) return text;
+  std::replace(text.begin(), text.end(), u'\u2013', u'-');
+  std::replace(text.begin(), text.end(), u'\u2014', u'-');
+  return text;
+}
+
+// "Oboe — ready"
+std::u16string VerdictLine(const FCString& partName, const FCString& sourceName,
+                           const FCPartVerdict& verdict) {
+  FCString description;
+  verdict.Describe(sourceName, description);
+  return Text(partName) + u" \u2014 " + Text(description);
+}
+
+// The one-part copy's question, asked when the host could not open an edit.
+class AskingCopyToPartsHandler : public FCCopyToPartsBlockHandler {
+ public:
+  AskingCopyToPartsHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
+      : FCCopyToPartsBlockHandler(sourcePart, copyMultiMeasureRests), ui(ui) {}
+
+  bool ProceedWithoutUndo() override { return FCCopyPartDialog::AskToCopyWithoutUndo(*ui); }
+
+ private:
+  FCUI* ui;  // not owned
+};
+
+// The redraw a one-part copy asks for: the host fills the three region
+// buffers; only the third is handed back.
+void RedrawCurrentRegions() {
+  uint8_t region1[4] = {};
+  uint8_t region2[8] = {};
+  uint8_t region3[20] = {};
+  FX_GetCurERegions(region1, region2, region3);
+  FX_RedrawMusic(region3);
+}
+
+}  // namespace
+
+FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui)
+    : FCResourceWindow(IDD_COPY_TO_PARTS), ui(ui) {}
+
+// The parts go first; the base then ends a window that still exists and
+// deletes the controls.
+FCCopyToPartsDialog::~FCCopyToPartsDialog() = default;
+
+void FCCopyToPartsDialog::CreateControls() {
+  copyButton = CreateButton(IDC_COPY_BUTTON);
+  copyButton->SetCommandKind(1);
+  closeButton = CreateButton(IDC_CLOSE_BUTTON);
+  closeButton->SetCommandKind(2);
+  sourceLabel = CreateStatic(IDC_SOURCE_LABEL);
+  sourceList = CreateListBox(IDC_SOURCE_LIST);
+  targetLabel = CreateStatic(IDC_TARGET_LABEL);
+  targetList = CreateListBox(IDC_TARGET_LIST);
+  statusText = CreateStatic(IDC_TARGET_STATUS);
+  multiMeasureRestsCheckbox = CreateCheckbox(IDC_TARGET_RESTS);
+  selectAllButton = CreateButton(IDC_SELECT_ALL);
+  selectNoneButton = CreateButton(IDC_SELECT_NONE);
+}
+
+void FCCopyToPartsDialog::InitWindow() {
+  FCResourceWindow::InitWindow();
+  // Resizable from the template size up to 90 % of the screen's width (rows
+  // with long verdicts) and 80 % of its height.
+  maxWidth = std::max(maxWidth, 9 * GetSystemMetrics(SM_CXFULLSCREEN) / 10);
+  maxHeight = std::max(maxHeight, 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10);
+  RestorePlacement();
+
+  // A new window starts empty: its lists are filled from scratch.
+  sourceRows.clear();
+  targetRows.clear();
+  targetVerdicts.clear();
+  shownStatus.clear();
+  judgedSourceID = 0;
+  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  judgedWithRests = rememberedMultiMeasureRests;
+  LoadSorted(parts);
+  Judge();
+  if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
+}
+
+FCPart* FCCopyToPartsDialog::FindPart(uint16_t partID) const {
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr && part->GetPartID() == partID) return part;
+  }
+  return nullptr;
+}
+
+uint16_t FCCopyToPartsDialog::SelectedSourceID() {
+  const int32_t row = sourceList->GetSelectedItem();
+  if (row < 0 || row >= static_cast<int32_t>(sourceRows.size())) return 0;
+  return sourceRows[row].partID;
+}
+
+void FCCopyToPartsDialog::Judge() {
+  // The source stays as selected; with none selected, the part shown now.
+  uint16_t sourceID = SelectedSourceID();
+  if (sourceID == 0) {
+    const FCPart* shown = parts.GetCurrent();
+    if (shown != nullptr) sourceID = shown->GetPartID();
+  }
+
+  FCString name;
+  std::vector<Row> sources;
+  FCPart* source = nullptr;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part == nullptr || part->GetPartID() == 0) continue;
+    DisplayName(*part, name);
+    sources.push_back(Row{part->GetPartID(), AsListRow(Text(name))});
+    if (part->GetPartID() == sourceID) source = part;
+  }
+  ShowSourceRows(sources, source != nullptr ? sourceID : 0);
+
+  std::vector<FCPart*> targets;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr && part->GetPartID() != 0 && part != source) targets.push_back(part);
+  }
+  const bool withRests = multiMeasureRestsCheckbox->GetCheck() != 0;
+  std::vector<FCPartVerdict> verdicts;
+  if (source != nullptr) JudgeParts(source, withRests, targets, verdicts);
+  judgedSourceID = source != nullptr ? source->GetPartID() : 0;
+  judgedWithRests = withRests;
+
+  FCString sourceName;
+  if (source != nullptr) DisplayName(*source, sourceName);
+  std::vector<Row> rows;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    DisplayName(*targets[i], name);
+    // Without a source there is nothing to judge: the names alone.
+    const std::u16string text =
+        i < verdicts.size() ? VerdictLine(name, sourceName, verdicts[i]) : Text(name);
+    rows.push_back(Row{targets[i]->GetPartID(), AsListRow(text)});
+  }
+  // Without a source no row has a verdict, and none is ready.
+  targetVerdicts = verdicts;
+  ShowTargetRows(rows);
+  UpdateStatus();
+}
+
+void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID) {
+  if (rows != sourceRows) {
+    const int32_t top = sourceList->GetTopItem();
+    sourceList->Clear();
+    FCString text;
+    for (const Row& row : rows) {
+      SetText(text, row.text);
+      sourceList->AddString(&text);
+    }
+    sourceRows = rows;
+    if (top > 0) sourceList->SetTopItem(top);
+  }
+  for (size_t row = 0; row < sourceRows.size(); ++row)
+    if (sourceRows[row].partID == selectID) {
+      if (sourceList->GetSelectedItem() != static_cast<int32_t>(row))
+        sourceList->SetSelectedItem(static_cast<int32_t>(row));
+      return;
+    }
+}
+
+void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
+  if (rows == targetRows) return;
+  std::set<uint16_t> selected;
+  for (size_t row = 0; row < targetRows.size(); ++row)
+    if (targetList->IsItemSelected(static_cast<int32_t>(row))) selected.insert(targetRows[row].partID);
+  const int32_t top = targetList->GetTopItem();
+
+  targetList->Clear();
+  FCString text;
+  for (const Row& row : rows) {
+    SetText(text, row.text);
+    targetList->AddString(&text);
+  }
+  targetRows = rows;
+  for (size_t row = 0; row < targetRows.size(); ++row)
+    if (selected.count(targetRows[row].partID) != 0)
+      targetList->SetItemSelected(static_cast<int32_t>(row), true);
+  if (top > 0) targetList->SetTopItem(top);
+}
+
+void FCCopyToPartsDialog::UpdateStatus() {
+  int32_t selected = 0;
+  int32_t ready = 0;
+  int32_t readyListed = 0;
+  for (size_t row = 0; row < targetRows.size(); ++row) {
+    const bool isReady = row < targetVerdicts.size() && targetVerdicts[row].IsReady();
+    if (isReady) ++readyListed;
+    if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
+    ++selected;
+    if (isReady) ++ready;
+  }
+
+  FCString status;
+  if (sourceRows.empty()) {
+    status.SetCString("No parts to copy from");
+  } else if (judgedSourceID == 0) {
+    status.SetCString("Select the part whose layout is to be copied");
+  } else if (targetRows.empty()) {
+    status.SetCString("No other parts to copy to");
+  } else if (selected == 0) {
+    status.SetCString("No parts selected (");
+    status.AppendInteger(readyListed);
+    status.AppendCString(" of ");
+    status.AppendInteger(static_cast<int32_t>(targetRows.size()));
+    status.AppendCString(targetRows.size() == 1 ? " part is ready)" : " parts are ready)");
+  } else {
+    // "3 of 5 selected parts are ready", "1 of 1 selected part is ready"
+    status.SetInteger(ready);
+    status.AppendCString(" of ");
+    status.AppendInteger(selected);
+    status.AppendCString(selected == 1 ? " selected part" : " selected parts");
+    status.AppendCString(ready == 1 || selected == 1 ? " is ready" : " are ready");
+  }
+  // Set only when it reads otherwise: polling changes nothing on screen.
+  if (Text(status) != shownStatus) {
+    statusText->SetText(&status);
+    shownStatus = Text(status);
+  }
+  const bool enable = judgedSourceID != 0 && ready > 0;
+  if (enable != canCopy || copyButton->GetEnable() != enable) copyButton->SetEnable(enable);
+  canCopy = enable;
+}
+
+void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
+  // The host's current part is switched while a copy runs; reading then
+  // would read what the copy is in the middle of.
+  if (layoutCopyRunning) return;
+  FCParts fresh;
+  LoadSorted(fresh);
+  const bool partsChanged = !fresh.IsIdenticalList(parts);
+  if (!partsChanged && !judgeAgain) return;
+  if (partsChanged) LoadSorted(parts);
+  Judge();
+}
+
+void FCCopyToPartsDialog::SelectReady() {
+  for (size_t row = 0; row < targetRows.size(); ++row)
+    targetList->SetItemSelected(static_cast<int32_t>(row),
+                                row < targetVerdicts.size() && targetVerdicts[row].IsReady());
+  UpdateStatus();
+}
+
+void FCCopyToPartsDialog::SelectNone() {
+  targetList->SetItemSelected(-1, false);
+  UpdateStatus();
+}
+
+void FCCopyToPartsDialog::Beep() {
+  if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
+}
+
+void FCCopyToPartsDialog::OnOk() {
+  // A message box of a copy keeps dispatching this window's messages: a
+  // second press must not start a copy inside the first.
+  if (copying || layoutCopyRunning || !canCopy) {
+    Beep();
+    return;
+  }
+  CopyToParts();
+}
+
+void FCCopyToPartsDialog::CopyToParts() {
+  // The copy works on parts of its own, found again by ID: the dialog's
+  // parts may be reloaded by the timer while a message box is open.
+  FCParts copyParts;
+  LoadSorted(copyParts);
+  auto find = [&copyParts](uint16_t partID) -> FCPart* {
+    for (int32_t index = 0; index < copyParts.GetCount(); ++index) {
+      FCPart* part = copyParts.GetItemAt(index);
+      if (part != nullptr && part->GetPartID() == partID) return part;
+    }
+    return nullptr;
+  };
+  FCPart* source = find(judgedSourceID);
+  if (source == nullptr) {
+    Beep();
+    return;
+  }
+  FCString sourceName;
+  DisplayName(*source, sourceName);
+
+  AskingCopyToPartsHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+  std::vector<std::u16string> notReady;
+  FCString name;
+  for (size_t row = 0; row < targetRows.size(); ++row) {
+    if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
+    FCPart* part = find(targetRows[row].partID);
+    if (part == nullptr) continue;
+    if (row < targetVerdicts.size() && targetVerdicts[row].IsReady()) {
+      handler.AddDestination(part);
+    } else if (row < targetVerdicts.size()) {
+      DisplayName(*part, name);
+      notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row]));
+    }
+  }
+  const int32_t count = handler.GetDestinationCount();
+  if (count == 0) {
+    Beep();
+    return;
+  }
+
+  // "Copy Layout (from Flute to 3 parts)"
+  FCString undoName;
+  undoName.SetCString("Copy Layout (from ");
+  undoName.AppendString(sourceName);
+  undoName.AppendCString(" to ");
+  undoName.AppendInteger(count);
+  undoName.AppendCString(count == 1 ? " part)" : " parts)");
+
+  copying = true;
+  layoutCopyRunning = true;
+  FCUndoBlock undoBlock;
+  const bool written = undoBlock.Run(&handler, &undoName);
+  layoutCopyRunning = false;
+  if (written) RedrawCurrentRegions();
+  // What the parts can take now, shown while the messages are read.
+  RefreshParts(true);
+  ReportCopy(sourceName, handler, written, notReady);
+  copying = false;
+}
+
+void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
+                                     const FCCopyToPartsBlockHandler& handler, bool written,
+                                     const std::vector<std::u16string>& notReadyBefore) {
+  if (handler.declined) return;
+  std::u16string refusals;
+  std::u16string notReady;
+  for (const std::u16string& line : notReadyBefore) notReady += u"\n" + line;
+  FCString name;
+  FCString text;
+  for (int32_t index = 0; index < handler.GetDestinationCount(); ++index) {
+    const FCCopyToPartsBlockHandler::Destination* destination = handler.GetDestination(index);
+    if (destination == nullptr || destination->part == nullptr) continue;
+    DisplayName(*destination->part, name);
+    if (destination->written && !destination->refused.IsEmpty()) {
+      destination->refused.Describe(text);
+      refusals += u"\n" + Text(name) + u": " + Text(text);
+    } else if (!destination->written && !destination->verdict.IsReady()) {
+      notReady += u"\n" + VerdictLine(name, sourceName, destination->verdict);
+    }
+  }
+
+  FCString message;
+  FCString caption;
+  if (!refusals.empty()) {
+    message.SetCString("The host did not accept all of the layout of '");
+    message.AppendString(sourceName);
+    message.AppendCString("'. Not copied:\n");
+    SetText(text, refusals);
+    message.AppendString(text);
+    message.AppendCString("\n\nThe rest of the layout was copied.");
+    message.AppendCString(handler.undoable
+                              ? " Edit > Undo restores the parts as they were before the copy."
+                              : " This copy cannot be undone.");
+    caption.SetCString("Layout Partly Copied");
+    ui->AlertWarning(&message, &caption);
+  }
+  if (!notReady.empty()) {
+    if (written) {
+      message.SetCString("The layout of '");
+      message.AppendString(sourceName);
+      message.AppendCString("' was copied to ");
+      message.AppendInteger(handler.GetWrittenCount());
+      message.AppendCString(handler.GetWrittenCount() == 1 ? " part" : " parts");
+      message.AppendCString(". These parts were not ready and were left as they were:\n");
+    } else {
+      message.SetCString("No selected part was ready for the layout of '");
+      message.AppendString(sourceName);
+      message.AppendCString("', so nothing was copied:\n");
+    }
+    SetText(text, notReady);
+    message.AppendString(text);
+    caption.SetCString("Parts Not Copied");
+    ui->AlertWarning(&message, &caption);
+  } else if (!written) {
+    message.SetCString("The layout of '");
+    message.AppendString(sourceName);
+    message.AppendCString("' could not be read, so nothing was copied.");
+    caption.SetCString("Error - Can't Copy");
+    ui->AlertError(&message, &caption);
+  }
+}
+
+void FCCopyToPartsDialog::HandleActivate(bool active) {
+  // Back from the host, where the document may have been edited.
+  if (active) RefreshParts(true);
+}
+
+void FCCopyToPartsDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
+                                       int32_t oldHeight) {
+  const int32_t dx = newWidth - oldWidth;
+  const int32_t dy = newHeight - oldHeight;
+  BeginDeferredLayout();
+  targetList->ResizeBy(dx, dy);
+  copyButton->MoveBy(dx, 0);
+  closeButton->MoveBy(dx, 0);
+  selectAllButton->MoveBy(dx, 0);
+  selectNoneButton->MoveBy(dx, 0);
+  statusText->MoveBy(0, dy);
+  statusText->ResizeBy(dx, 0);
+  EndDeferredLayout();
+}
+
+void FCCopyToPartsDialog::CloseWindow() {
+  StorePlacement();
+  // Marks the window closed and ends the host dialog while it still exists.
+  FCResourceWindow::CloseWindow();
+}
+
+bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
+  if (control == nullptr) return false;
+  if (control == selectAllButton) {
+    SelectReady();
+    return true;
+  }
+  if (control == selectNoneButton) {
+    SelectNone();
+    return true;
+  }
+  // List notifications and the box's clicks alike: judge again only when
+  // the source or the rests choice is not what the verdicts were judged for.
+  if (control == sourceList || control == multiMeasureRestsCheckbox) {
+    if (SelectedSourceID() != judgedSourceID ||
+        (multiMeasureRestsCheckbox->GetCheck() != 0) != judgedWithRests)
+      RefreshParts(true);
+    return false;
+  }
+  if (control == targetList) UpdateStatus();
+  return false;
+}
+
+void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
+  if ((timerID & 0xFFFF) == kPollTimerID) RefreshParts(false);
+}
