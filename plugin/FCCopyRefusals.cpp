@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char16_t kEnDash = u'\u2013';
-
 struct KindWords {
   const char* one;   // before a single number
   const char* many;  // before two numbers or more
@@ -21,21 +19,6 @@ const KindWords kKindWords[FCCopyRefusals::kKindCount] = {
     {"multi-measure rest at measure ", "multi-measure rests at measures "},
     {"layout of measure ", "layout of measures "},
 };
-
-// Ascending distinct numbers, with runs of consecutive numbers joined: "4–5, 9".
-void AppendRanges(const std::vector<int32_t>& numbers, FCString& text) {
-  for (size_t first = 0; first < numbers.size();) {
-    size_t last = first;
-    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-    if (first != 0) text.AppendCString(", ");
-    text.AppendInteger(numbers[first]);
-    if (last != first) {
-      text.AppendCharacter(kEnDash);
-      text.AppendInteger(numbers[last]);
-    }
-    first = last + 1;
-  }
-}
 
 }  // namespace
 
@@ -54,6 +37,21 @@ void FCCopyRefusals::AddFrom(Kind kind, const __FCCollectionData& records, int32
     // Multi-measure rests are numbered by their first measure, a signed word.
     const uint16_t number = record->GetRecordNumber();
     Add(kind, kind == kMultiMeasureRests ? static_cast<int16_t>(number) : number);
+  }
+}
+
+void FCCopyRefusals::AppendRanges(const std::vector<int32_t>& numbers, FCString& text) {
+  constexpr char16_t kEnDash = u'\u2013';
+  for (size_t first = 0; first < numbers.size();) {
+    size_t last = first;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (first != 0) text.AppendCString(", ");
+    text.AppendInteger(numbers[first]);
+    if (last != first) {
+      text.AppendCharacter(kEnDash);
+      text.AppendInteger(numbers[last]);
+    }
+    first = last + 1;
   }
 }
 

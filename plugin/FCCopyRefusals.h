@@ -32,6 +32,10 @@ class FCCopyRefusals : public __FCBase {
   // "pages 4–5; staff systems 12–14; multi-measure rest at measure 41".
   void Describe(FCString& text) const;
 
+  // Appends ascending distinct numbers with runs of consecutive numbers
+  // joined by an en dash: "4–5, 9".
+  static void AppendRanges(const std::vector<int32_t>& numbers, FCString& text);
+
  private:
   std::vector<int32_t> numbers[kKindCount];
 };

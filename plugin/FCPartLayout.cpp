@@ -1,5 +1,6 @@
 #include "plugin/FCPartLayout.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/data/FCNoteEntryCell.h"
@@ -52,28 +53,41 @@ bool FindEntries(int32_t first, int32_t last, const FCSystemStaves& staves, int3
 const char* FCPartLayout::ClassName() const { return "FCPartLayout"; }
 
 void FCPartLayout::Read(FCPart* source, bool withRests) {
-  withMultiMeasureRests = withRests;
   source->SwitchTo();
+  ReadCurrentPart(withRests, false);
+  source->SwitchBack();
+}
+
+bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly) {
+  if (!SwitchToPart(*source)) return false;
+  ReadCurrentPart(withRests, checksOnly);
+  source->SwitchBack();
+  return true;
+}
+
+void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
+  withMultiMeasureRests = withRests;
   staves.LoadAllForNumber(0);
-  FX_UpdateLayout(1, 0);
-  systems.LoadAll();
-  pages.LoadAll();
-  // Freeze records are built now: they read the measures of the current part.
   freezeSystems.ClearAll();
-  for (int32_t index = 0; index < systems.GetCount(); ++index) {
-    const FCStaffSystem* system = systems.GetItemAt(index);
-    if (system == nullptr) continue;
-    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem());
-    if (freeze == nullptr) continue;
-    freezeSystems.Add(freeze.get());  // owned by the collection from here on
-    freeze.release();
+  if (!checksOnly) {
+    FX_UpdateLayout(1, 0);
+    systems.LoadAll();
+    pages.LoadAll();
+    // Freeze records are built now: they read the measures of the current part.
+    for (int32_t index = 0; index < systems.GetCount(); ++index) {
+      const FCStaffSystem* system = systems.GetItemAt(index);
+      if (system == nullptr) continue;
+      std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem());
+      if (freeze == nullptr) continue;
+      freezeSystems.Add(freeze.get());  // owned by the collection from here on
+      freeze.release();
+    }
   }
   if (withMultiMeasureRests)
     multiMeasureRests.LoadAll();
   else
     multiMeasureRests.ClearAll();
-  measures.LoadAll();
-  source->SwitchBack();
+  if (!checksOnly) measures.LoadAll();
 }
 
 bool FCPartLayout::FindEntriesUnderRests(const FCSystemStaves& destinationStaves,
@@ -89,6 +103,34 @@ bool FCPartLayout::FindEntriesUnderRests(const FCSystemStaves& destinationStaves
     if (FindEntries(first, last, destinationStaves, measure)) return true;
   }
   return false;
+}
+
+void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
+  verdict = FCPartVerdict();
+  verdict.sourceStaffCount = staves.GetCount();
+  verdict.partStaffCount = destinationStaves.GetCount();
+  if (verdict.sourceStaffCount != verdict.partStaffCount) {
+    verdict.kind = FCPartVerdict::kStaffCountDiffers;
+    return;
+  }
+  if (!withMultiMeasureRests) return;
+  // Each measure once: the first staff with an entry decides it.
+  std::vector<int32_t>& blocked = verdict.blockedMeasures;
+  std::vector<int32_t> examined;
+  for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
+    const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
+    if (rest == nullptr) continue;
+    const int32_t first = static_cast<int16_t>(rest->GetRecordNumber());
+    const int32_t last = static_cast<int32_t>(rest->GetEndMeasure()) - 1;
+    for (int32_t measure = first; measure <= last; ++measure) {
+      if (std::binary_search(examined.begin(), examined.end(), measure)) continue;
+      examined.insert(std::upper_bound(examined.begin(), examined.end(), measure), measure);
+      int32_t found = 0;
+      if (FindEntries(measure, measure, destinationStaves, &found))
+        blocked.insert(std::upper_bound(blocked.begin(), blocked.end(), measure), measure);
+    }
+  }
+  if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;
 }
 
 void FCPartLayout::WriteInto(FCCopyRefusals& refused) {

@@ -13,6 +13,7 @@
 #include "framework/data/FCStaffSystem.h"
 #include "framework/data/FCSystemStaff.h"
 #include "plugin/FCCopyRefusals.h"
+#include "plugin/FCPartVerdict.h"
 
 class FCPart;
 
@@ -28,8 +29,14 @@ class FCPartLayout : public __FCBase {
   FCPartLayout& operator=(FCPartLayout&&) = delete;
 
   // Switches the host to the source part, reads its layout and switches back.
-  // Without `withMultiMeasureRests` no rest is read, checked or written.
+  // Without `withMultiMeasureRests` no rest is read, checked or written. A
+  // source outside the host's current document is not switched to: the
+  // current part is read in its place.
   void Read(FCPart* source, bool withMultiMeasureRests);
+  // The same, or with `checksOnly` just the staves and rests that the checks
+  // need; false, with nothing read, when the host does not switch to the
+  // source.
+  bool ReadSwitched(FCPart* source, bool withMultiMeasureRests, bool checksOnly);
 
   bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
   int32_t GetStaffCount() const { return staves.GetCount(); }
@@ -39,6 +46,10 @@ class FCPartLayout : public __FCBase {
   // the first such measure, in the order rests, measures, staves, goes to
   // *measure.
   bool FindEntriesUnderRests(const FCSystemStaves& destinationStaves, int32_t* measure) const;
+
+  // The verdict for the current part: the staff counts, then every measure
+  // under the source's multimeasure rests in which the part has an entry.
+  void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
 
   // Writes the layout into the current part. A refused save ends the writing
   // of that kind of record only; what was not written goes to `refused`.
@@ -52,5 +63,8 @@ class FCPartLayout : public __FCBase {
   FCMeasures measures;
 
  private:
+  // Reads what is asked for from the host's current part.
+  void ReadCurrentPart(bool withRests, bool checksOnly);
+
   bool withMultiMeasureRests = false;
 };

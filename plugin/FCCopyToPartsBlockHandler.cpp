@@ -1,0 +1,79 @@
+#include "plugin/FCCopyToPartsBlockHandler.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "framework/data/FCPart.h"
+#include "framework/data/FCSystemStaff.h"
+#include "plugin/FCPartLayout.h"
+
+FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler(FCPart* sourcePart,
+                                                     bool copyMultiMeasureRests)
+    : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
+
+void FCCopyToPartsBlockHandler::AddDestination(FCPart* part) {
+  if (part == nullptr || part == sourcePart) return;
+  Destination destination;
+  destination.part = part;
+  destinations.push_back(std::move(destination));
+}
+
+bool FCCopyToPartsBlockHandler::Execute() {
+  declined = false;
+  undoable = false;
+  for (Destination& destination : destinations) {
+    destination.verdict = FCPartVerdict();
+    destination.refused.Clear();
+    destination.written = false;
+  }
+  if (sourcePart == nullptr) return false;
+  FCPartLayout layout;
+  if (!layout.ReadSwitched(sourcePart, copyMultiMeasureRests, false)) {
+    for (Destination& destination : destinations)
+      destination.verdict.kind = FCPartVerdict::kUnavailable;
+    return false;
+  }
+
+  bool asked = false;
+  for (Destination& destination : destinations) {
+    if (!SwitchToPart(*destination.part)) {
+      destination.verdict.kind = FCPartVerdict::kUnavailable;
+      continue;
+    }
+    FCSystemStaves staves;
+    staves.LoadAllForNumber(0);
+    layout.Judge(staves, destination.verdict);
+    if (destination.verdict.IsReady()) {
+      // Without an open edit nothing could undo the copy: the user decides,
+      // once, before the first write.
+      if (!asked) {
+        asked = true;
+        undoable = GetUndoBlock() != nullptr;
+        if (!undoable && !ProceedWithoutUndo()) {
+          declined = true;
+          destination.part->SwitchBack();
+          return false;
+        }
+      }
+      layout.WriteInto(destination.refused);
+      destination.written = true;
+    }
+    destination.part->SwitchBack();
+  }
+  return GetWrittenCount() > 0;
+}
+
+bool FCCopyToPartsBlockHandler::ProceedWithoutUndo() { return true; }
+
+const FCCopyToPartsBlockHandler::Destination* FCCopyToPartsBlockHandler::GetDestination(
+    int32_t index) const {
+  if (index < 0 || index >= GetDestinationCount()) return nullptr;
+  return &destinations[static_cast<size_t>(index)];
+}
+
+int32_t FCCopyToPartsBlockHandler::GetWrittenCount() const {
+  int32_t written = 0;
+  for (const Destination& destination : destinations)
+    if (destination.written) ++written;
+  return written;
+}

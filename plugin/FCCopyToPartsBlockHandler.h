@@ -1,0 +1,62 @@
+// Copies one source part's layout onto several parts in one host edit. The
+// source is read once; each part is judged again just before it is written
+// and, when ready, gets exactly what a copy onto it alone would give it.
+// Parts that are not ready are not touched. Afterwards the host shows the
+// part it showed before.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/core/FCUndoBlock.h"
+#include "plugin/FCCopyRefusals.h"
+#include "plugin/FCPartVerdict.h"
+
+class FCPart;
+
+class FCCopyToPartsBlockHandler : public __FCUndoBlockHandler {
+ public:
+  struct Destination {
+    FCPart* part = nullptr;  // not owned
+    FCPartVerdict verdict;   // as judged during Execute
+    FCCopyRefusals refused;  // saves the host refused while this part was written
+    bool written = false;
+  };
+
+  // The part is not owned and must outlive the handler.
+  FCCopyToPartsBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests);
+
+  // not copyable, not moveable
+  FCCopyToPartsBlockHandler(const FCCopyToPartsBlockHandler&) = delete;
+  FCCopyToPartsBlockHandler& operator=(const FCCopyToPartsBlockHandler&) = delete;
+  FCCopyToPartsBlockHandler(FCCopyToPartsBlockHandler&&) = delete;
+  FCCopyToPartsBlockHandler& operator=(FCCopyToPartsBlockHandler&&) = delete;
+
+  // Appends a destination, in copy order; the part must outlive the handler.
+  // The source itself and null are not taken.
+  void AddDestination(FCPart* part);
+
+  // True when at least one part was written; false when none was ready, the
+  // source could not be read, or the copy was declined.
+  bool Execute() override;
+
+  // Asked once, before the first write, only when the host opened no edit,
+  // so that the copy could not be undone: true writes anyway. This one
+  // answers true; the dialog asks the user.
+  virtual bool ProceedWithoutUndo();
+
+  int32_t GetDestinationCount() const { return static_cast<int32_t>(destinations.size()); }
+  // Null outside 0 to count - 1.
+  const Destination* GetDestination(int32_t index) const;
+  int32_t GetWrittenCount() const;
+
+  FCPart* sourcePart;  // not owned
+  bool copyMultiMeasureRests;
+  // ProceedWithoutUndo answered false: nothing was written.
+  bool declined = false;
+  // The parts were written inside an open host edit, which can undo them.
+  bool undoable = false;
+
+ private:
+  std::vector<Destination> destinations;
+};

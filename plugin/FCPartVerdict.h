@@ -1,0 +1,47 @@
+// Whether one part can take a source part's layout, and why not: what a copy
+// onto that part would do, found by reading the host alone.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/core/FCBase.h"
+#include "framework/core/FCString.h"
+
+class FCPart;
+
+class FCPartVerdict : public __FCBase {
+ public:
+  enum Kind {
+    kReady,
+    kStaffCountDiffers,
+    kEntriesUnderRests,
+    // The part could not be made the host's current part (not in the
+    // current document): nothing can be read from it or written into it.
+    kUnavailable,
+  };
+
+  const char* ClassName() const override;
+
+  bool IsReady() const { return kind == kReady; }
+  // Replaces the text: "ready"; "2 staves (Flute has 1)"; "notes under
+  // Flute's multi-measure rests in measures 13–16, 41".
+  void Describe(const FCString& sourceName, FCString& text) const;
+
+  Kind kind = kReady;
+  int32_t sourceStaffCount = 0;
+  int32_t partStaffCount = 0;
+  std::vector<int32_t> blockedMeasures;  // ascending, each once
+};
+
+// Reads the host only, with no edit and no write: the source's staves and,
+// with `withMultiMeasureRests`, its multimeasure rests once, then each part
+// in turn made the host's current part, judged and switched back from.
+// verdicts[i] is for parts[i] (not owned; a null part is ready and not read).
+// The host's current part is afterwards the one it was.
+void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
+                std::vector<FCPartVerdict>& verdicts);
+
+// Makes the part the host's current part, remembering the one that was;
+// false, with nothing remembered, when the host did not switch to it.
+bool SwitchToPart(FCPart& part);

@@ -1,0 +1,366 @@
+// The layout copy onto several parts at once and the verdicts that say
+// beforehand which parts can take it: verdict texts for a table of parts,
+// verdicts that read the host only, and, on generated documents, verdicts
+// that say exactly what the copy does and a copy that gives each ready part
+// what a copy onto it alone gives it, in one edit that undo and redo take
+// back and bring back whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/FCString.h"
+#include "framework/core/FCUndoBlock.h"
+#include "framework/data/FCPart.h"
+#include "plugin/FCCopyToPartsBlockHandler.h"
+#include "plugin/FCPartVerdict.h"
+#include "simhost/DocumentBuilder.h"
+#include "simhost/DocumentDiff.h"
+#include "simhost/DocumentGenerator.h"
+#include "tests/common/CopyOracle.h"
+#include "tests/common/CopyProperties.h"
+#include "tests/common/HostTestFixture.h"
+
+namespace {
+
+using simhost::DocumentBuilder;
+using simhost::HostCallKind;
+using simhost::Refusal;
+using simhost::SimDocument;
+
+std::u16string Text(const FCString& text) {
+  return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16()) : std::u16string();
+}
+
+size_t Writes(const simhost::CallLog& log) {
+  return log.Count("FX_SaveEData") + log.Count("FX_DeleteEData") + log.Count("FX_CreateEData");
+}
+
+// The parts of the current document, as the dialog holds them.
+struct LoadedParts {
+  LoadedParts() { parts.LoadAll(); }
+  FCPart* Find(uint16_t id) const {
+    for (int32_t index = 0; index < parts.GetCount(); ++index)
+      if (parts.GetItemAt(index)->GetPartID() == id) return parts.GetItemAt(index);
+    return nullptr;
+  }
+  FCParts parts;
+};
+
+class CopyToParts : public HostTestFixture {
+ protected:
+  // Flute (1) with one staff and rests over 13-16, 20-21 and 41; Oboe (2,
+  // shown) ready; Horns (3) with two staves; Violin (4) with notes under
+  // the rests in 13, 14, 15, 16 and 41; Viola (5) with a note only in 17,
+  // where no rest is. Each part has its own pages and systems.
+  static DocumentBuilder Orchestra() {
+    DocumentBuilder builder;
+    builder.Score().Staves({1, 2, 3, 4, 5, 6}).Pages(2).Measures(48).Systems(4, 12);
+    builder.Part(1, "Flute").Staves({1}).Pages(3).Measures(48).Systems(6, 8);
+    builder.Part(1, "Flute").MultiMeasureRest(13, 17).MultiMeasureRest(20, 22).MultiMeasureRest(41, 42);
+    builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(48).Systems(8, 6);
+    builder.Part(3, "Horns").Staves({3, 4}).Pages(4).Measures(48).Systems(6, 8);
+    builder.Part(4, "Violin").Staves({5}).Pages(4).Measures(48).Systems(6, 8);
+    builder.Part(5, "Viola").Staves({6}).Pages(4).Measures(48).Systems(6, 8);
+    for (int16_t measure : {13, 14, 15, 16, 41}) builder.Entries(5, measure, 0, 1);
+    builder.Entries(6, 17, 1, 2);
+    builder.CurrentPart(2);
+    return builder;
+  }
+};
+
+// Verdicts -------------------------------------------------------------------------
+
+struct VerdictCase {
+  uint16_t part;
+  bool rests;
+  const char16_t* text;
+};
+
+TEST_F(CopyToParts, VerdictsNameWhatStopsEachPart) {
+  const VerdictCase cases[] = {
+      {2, true, u"ready"},
+      {3, true, u"2 staves (Flute has 1)"},
+      {4, true, u"notes under Flute's multi-measure rests in measures 13\u201316, 41"},
+      {4, false, u"ready"},  // without the rests nothing is in the way
+      {5, true, u"ready"},
+  };
+  const SimDocument document = Orchestra().Build();
+  for (const VerdictCase& c : cases) {
+    Host().Documents().Open(document);
+    LoadedParts loaded;
+    FCString sourceName;
+    loaded.Find(1)->GetName(sourceName);
+    std::vector<FCPartVerdict> verdicts;
+    JudgeParts(loaded.Find(1), c.rests, {loaded.Find(c.part)}, verdicts);
+    ASSERT_EQ(verdicts.size(), 1u);
+    FCString text;
+    verdicts[0].Describe(sourceName, text);
+    EXPECT_EQ(Text(text), c.text) << "part " << c.part << (c.rests ? " with" : " without")
+                                  << " rests: " << copytest::Printable(Text(text));
+    EXPECT_EQ(verdicts[0].IsReady(), std::u16string(c.text) == u"ready");
+  }
+}
+
+TEST_F(CopyToParts, VerdictTextsForSingleNumbers) {
+  FCString flute;
+  flute.SetCString("Flute");
+  FCPartVerdict verdict;
+  FCString text;
+  verdict.kind = FCPartVerdict::kStaffCountDiffers;
+  verdict.partStaffCount = 1;
+  verdict.sourceStaffCount = 3;
+  verdict.Describe(flute, text);
+  EXPECT_EQ(Text(text), u"1 staff (Flute has 3)");
+  verdict.kind = FCPartVerdict::kEntriesUnderRests;
+  verdict.blockedMeasures = {7};
+  verdict.Describe(flute, text);
+  EXPECT_EQ(Text(text), u"notes under Flute's multi-measure rests in measure 7");
+}
+
+TEST_F(CopyToParts, VerdictsReadTheHostOnlyAndRestoreTheShownPart) {
+  const SimDocument document = Orchestra().Build();
+  Host().Documents().Open(document);
+  LoadedParts loaded;
+  Log().Clear();
+  std::vector<FCPartVerdict> verdicts;
+  JudgeParts(loaded.Find(1), true, {loaded.Find(2), loaded.Find(3), loaded.Find(4), loaded.Find(5)},
+             verdicts);
+  ASSERT_EQ(verdicts.size(), 4u);
+  EXPECT_EQ(Writes(Log()), 0u);
+  EXPECT_EQ(Log().Count("FX_StartFinaleEdit_UTF16") + Log().Count("FX_StartFinaleEdit"), 0u);
+  EXPECT_EQ(Host().Documents().Current(), document)
+      << simhost::DescribeDifferences(document, Host().Documents().Current());
+  EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
+}
+
+TEST_F(CopyToParts, APartOfAnotherDocumentIsUnavailableAndNeverRead) {
+  SimDocument otherDocument = Orchestra().Build();
+  otherDocument.number = 2;
+  Host().Documents().Open({Orchestra().Build(), otherDocument});
+  LoadedParts first;
+  Host().Documents().SetCurrentDocument(1);
+  LoadedParts second;
+  std::vector<FCPartVerdict> verdicts;
+  JudgeParts(second.Find(1), true, {first.Find(2), second.Find(5)}, verdicts);
+  ASSERT_EQ(verdicts.size(), 2u);
+  EXPECT_EQ(verdicts[0].kind, FCPartVerdict::kUnavailable);
+  EXPECT_TRUE(verdicts[1].IsReady());
+}
+
+// The copy ---------------------------------------------------------------------------
+
+// Runs the several-parts copy in one undo block.
+struct SeveralCopy {
+  SeveralCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
+      : handler(source, rests) {
+    for (FCPart* part : parts) handler.AddDestination(part);
+    name.SetCString("Copy Layout (from Flute to 3 parts)");
+    result = block.Run(&handler, &name);
+  }
+  FCCopyToPartsBlockHandler handler;
+  FCUndoBlock block;
+  FCString name;
+  bool result = false;
+};
+
+TEST_F(CopyToParts, ReadyPartsTakeTheLayoutTheOthersStayAsTheyWere) {
+  const SimDocument document = Orchestra().Build();
+  Host().Documents().Open(document);
+  LoadedParts loaded;
+  SeveralCopy copy(loaded.Find(1), true, {loaded.Find(3), loaded.Find(4), loaded.Find(5)});
+  ASSERT_TRUE(copy.result);
+  EXPECT_EQ(copy.handler.GetWrittenCount(), 1);
+  EXPECT_FALSE(copy.handler.GetDestination(0)->written);
+  EXPECT_FALSE(copy.handler.GetDestination(1)->written);
+  EXPECT_TRUE(copy.handler.GetDestination(2)->written);
+  EXPECT_TRUE(copy.handler.undoable);
+
+  const SimDocument& after = Host().Documents().Current();
+  EXPECT_EQ(*after.FindPart(3), *document.FindPart(3));
+  EXPECT_EQ(*after.FindPart(4), *document.FindPart(4));
+  SimDocument shown5 = document;
+  shown5.currentPartID = 5;
+  const copytest::ExpectedCopy expected = copytest::ExpectCopy(shown5, 1, true, hostVersionWord);
+  EXPECT_EQ(*after.FindPart(5), *expected.document.FindPart(5));
+  EXPECT_EQ(after.currentPartID, 2);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout (from Flute to 3 parts)");
+}
+
+TEST_F(CopyToParts, NothingReadyWritesNothingAndCancelsTheEdit) {
+  const SimDocument document = Orchestra().Build();
+  Host().Documents().Open(document);
+  LoadedParts loaded;
+  Log().Clear();
+  SeveralCopy copy(loaded.Find(1), true, {loaded.Find(3), loaded.Find(4)});
+  EXPECT_FALSE(copy.result);
+  EXPECT_EQ(Writes(Log()), 0u);
+  EXPECT_EQ(Host().Documents().Current(), document);
+  EXPECT_TRUE(Host().Edits().UndoStack().empty());
+  EXPECT_EQ(Host().Edits().CancelledCount(), 1u);
+}
+
+class DecliningHandler : public FCCopyToPartsBlockHandler {
+ public:
+  using FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler;
+  bool ProceedWithoutUndo() override {
+    ++questions;
+    return answer;
+  }
+  bool answer = false;
+  int questions = 0;
+};
+
+TEST_F(CopyToParts, WithoutAnEditTheQuestionComesOnceBeforeAnyWrite) {
+  for (bool answer : {false, true}) {
+    const SimDocument document = Orchestra().Build();
+    Host().Documents().Open(document);
+    Host().Edits().Reset();
+    LoadedParts loaded;
+    DecliningHandler handler(loaded.Find(1), false);
+    handler.answer = answer;
+    for (uint16_t id : {2, 4, 5}) handler.AddDestination(loaded.Find(id));
+    FCString name;
+    name.SetCString("Copy Layout (from Flute to 3 parts)");
+    Host().Edits().RefuseNextStart();
+    Log().Clear();
+    FCUndoBlock block;
+    EXPECT_EQ(block.Run(&handler, &name), answer);
+    EXPECT_EQ(handler.questions, 1);
+    EXPECT_EQ(handler.declined, !answer);
+    EXPECT_EQ(handler.GetWrittenCount(), answer ? 3 : 0);
+    if (!answer) {
+      EXPECT_EQ(Writes(Log()), 0u);
+      EXPECT_EQ(Host().Documents().Current(), document);
+    }
+    EXPECT_EQ(Host().Documents().Current().currentPartID, 2);
+  }
+}
+
+// Generated documents ----------------------------------------------------------------
+
+class Random {
+ public:
+  explicit Random(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
+  uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  int32_t Range(int32_t low, int32_t high) {
+    return low + static_cast<int32_t>(Next() % static_cast<uint32_t>(high - low + 1));
+  }
+  bool Chance(int percent) { return Range(0, 99) < percent; }
+
+ private:
+  uint32_t state_;
+};
+
+std::vector<std::vector<int32_t>> NumbersOf(const FCCopyRefusals& refused) {
+  std::vector<std::vector<int32_t>> numbers;
+  for (int32_t kind = 0; kind < FCCopyRefusals::kKindCount; ++kind)
+    numbers.push_back(refused.GetNumbers(static_cast<FCCopyRefusals::Kind>(kind)));
+  return numbers;
+}
+
+std::vector<std::vector<int32_t>> NumbersOf(const copytest::RefusedRecords& refused) {
+  return {refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures};
+}
+
+TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGetsItsOwnCopy) {
+  int ready = 0;
+  int notReady = 0;
+  for (uint32_t seed = 20261218u; seed < 20261218u + 60; ++seed) {
+    Random random(seed);
+    simhost::GeneratorSettings settings;
+    settings.parts = random.Range(2, 6);
+    settings.stavesPerPart = random.Range(1, 2);
+    settings.equalStaffCounts = random.Chance(75);
+    settings.measures = random.Range(0, 40);
+    settings.multiMeasureRests = random.Chance(80);
+    settings.entryPercent = random.Range(0, 60);
+    const SimDocument document = simhost::GenerateDocument(seed, settings);
+    const uint32_t versions[] = {0x10FFFFFF, 0x11000000, 0x12000000, 0x12050000};
+    hostVersionWord = versions[random.Range(0, 3)];
+    const bool rests = random.Chance(60);
+    std::vector<Refusal> refusals;
+    if (random.Chance(30))
+      refusals.push_back(Refusal::Of(HostCallKind::Save, simhost::kTagPage)
+                             .Numbers(static_cast<uint16_t>(random.Range(1, 4)), 0xFFFF));
+    if (random.Chance(20))
+      refusals.push_back(Refusal::Of(HostCallKind::Save, simhost::kTagStaffSystem)
+                             .Number(static_cast<uint16_t>(random.Range(1, 6))));
+
+    Host().Reset();
+    Host().Documents().Open(document);
+    for (const Refusal& rule : refusals) Host().Documents().Refuse(rule);
+    LoadedParts loaded;
+    std::vector<uint16_t> ids;
+    for (const simhost::SimPart& part : document.parts)
+      if (part.id != 0) ids.push_back(part.id);
+    ASSERT_GE(ids.size(), 2u) << "seed " << seed;
+    const uint16_t sourceID = ids[static_cast<size_t>(random.Range(0, static_cast<int32_t>(ids.size()) - 1))];
+    std::vector<FCPart*> destinations;
+    std::vector<uint16_t> destinationIDs;
+    for (uint16_t id : ids)
+      if (id != sourceID && random.Chance(70)) {
+        destinations.push_back(loaded.Find(id));
+        destinationIDs.push_back(id);
+      }
+
+    std::vector<FCPartVerdict> verdicts;
+    JudgeParts(loaded.Find(sourceID), rests, destinations, verdicts);
+    ASSERT_EQ(Host().Documents().Current(), document) << "seed " << seed << ": verdicts wrote";
+
+    SeveralCopy copy(loaded.Find(sourceID), rests, destinations);
+    const SimDocument after = Host().Documents().Current();
+
+    SimDocument expectedAfter = document;
+    bool anyReady = false;
+    for (size_t index = 0; index < destinationIDs.size(); ++index) {
+      const uint16_t id = destinationIDs[index];
+      SimDocument shown = document;
+      shown.currentPartID = id;
+      const copytest::ExpectedCopy expected = copytest::ExpectCopy(
+          shown, sourceID, rests, hostVersionWord, copytest::SavesRefusedBy(refusals, id));
+      const FCCopyToPartsBlockHandler::Destination* done = copy.handler.GetDestination(
+          static_cast<int32_t>(index));
+      ASSERT_NE(done, nullptr);
+      EXPECT_EQ(verdicts[index].IsReady(), expected.result) << "seed " << seed << ", part " << id;
+      EXPECT_EQ(done->verdict.kind, verdicts[index].kind) << "seed " << seed << ", part " << id;
+      EXPECT_EQ(done->verdict.blockedMeasures, verdicts[index].blockedMeasures);
+      EXPECT_EQ(done->written, expected.result) << "seed " << seed << ", part " << id;
+      if (expected.result) {
+        *expectedAfter.FindPart(id) = *expected.document.FindPart(id);
+        EXPECT_EQ(NumbersOf(done->refused), NumbersOf(expected.refused))
+            << "seed " << seed << ", part " << id;
+        anyReady = true;
+        ++ready;
+      } else {
+        EXPECT_TRUE(done->refused.IsEmpty());
+        ++notReady;
+      }
+    }
+    EXPECT_EQ(copy.result, anyReady) << "seed " << seed;
+    EXPECT_EQ(after, expectedAfter) << "seed " << seed << "\n"
+                                    << simhost::DescribeDifferences(expectedAfter, after);
+    EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
+    if (anyReady) {
+      ASSERT_EQ(Host().Edits().UndoStack().size(), 1u) << "seed " << seed;
+      ASSERT_TRUE(Host().Edits().Undo());
+      EXPECT_EQ(Host().Documents().Current(), document) << "seed " << seed << ": undo";
+      ASSERT_TRUE(Host().Edits().Redo());
+      EXPECT_EQ(Host().Documents().Current(), after) << "seed " << seed << ": redo";
+    } else {
+      EXPECT_TRUE(Host().Edits().UndoStack().empty());
+    }
+  }
+  // Both verdicts, or the run shows little.
+  EXPECT_GT(ready, 20);
+  EXPECT_GT(notReady, 5);
+}
+
+}  // namespace
