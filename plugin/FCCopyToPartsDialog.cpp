@@ -262,8 +262,16 @@ void FCCopyToPartsDialog::UpdateStatus() {
     shownStatus = Text(status);
   }
   const bool enable = judgedSourceID != 0 && ready > 0;
-  if (enable != canCopy || copyButton->GetEnable() != enable) copyButton->SetEnable(enable);
+  if (enable != canCopy || copyButton->GetEnable() != enable) EnableCopy(enable);
   canCopy = enable;
+}
+
+// The dialog manager sends Enter to a disabled default button nowhere; a
+// dialog without a default button gets it as IDOK, which beeps in OnOk.
+void FCCopyToPartsDialog::EnableCopy(bool enable) {
+  copyButton->SetEnable(enable);
+  if (windowHandle != nullptr)
+    SendMessageW(windowHandle, DM_SETDEFID, enable ? IDC_COPY_BUTTON : 0, 0);
 }
 
 void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {

@@ -65,6 +65,8 @@ class FCCopyToPartsDialog : public FCResourceWindow {
   void ShowTargetRows(const std::vector<Row>& rows);
   // Status line and copy button after a change of the target selection.
   void UpdateStatus();
+  // The copy button enabled, and the default button, or neither.
+  void EnableCopy(bool enable);
   void CopyToParts();
   void ReportCopy(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler,
                   bool written, const std::vector<std::u16string>& notReadyBefore);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks the built plug-in DLL as the host will meet it: its exports, its
-imports, the absence of static initialisers of its own, the copy dialog's
-template (read byte for byte from the compiled resource) and the version
-resource.
+imports, the absence of static initialisers of its own, the templates of the
+copy dialog and of the several-parts dialog (read byte for byte from the
+compiled resource) and the version resource.
 
 Usage: check_dll.py <OstrelCopyPartLayout.dll> <scratch folder>
 """
@@ -109,24 +109,10 @@ class Reader:
 CLASS_ATOMS = {0x80: "BUTTON", 0x81: "EDIT", 0x82: "STATIC", 0x83: "LISTBOX"}
 
 
-def check_dialog(template):
-    r = Reader(template)
-    version, signature = r.unpack("HH")
-    if (version, signature) != (1, 0xFFFF):
-        fail("dialog 20128 is not an extended dialog template")
-        return
-    help_id, ex_style, style, count, x, y, cx, cy = r.unpack("IIIHhhhh")
-    menu, window_class, caption = r.sz_or_ord(), r.sz_or_ord(), r.sz_or_ord()
-    point_size, weight, italic, charset = r.unpack("HHBB")
-    typeface = r.sz_or_ord()
-    header = (ex_style, style, count, x, y, cx, cy, menu, window_class, caption,
-              point_size, weight, italic, charset, typeface)
-    expected = (0, 0x90CC0048, 7, 20, 40, 230, 120, "", "", "Ostrel Copy Part Layout",
-                8, 0, 0, 1, "MS Sans Serif")
-    if header != expected:
-        fail("dialog header differs:\n  got      %r\n  expected %r" % (header, expected))
-
-    expected_controls = [
+COPY_DIALOG = (
+    (0, 0x90CC0048, 8, 20, 40, 230, 120, "", "", "Ostrel Copy Part Layout",
+     8, 0, 0, 1, "MS Sans Serif"),
+    [
         (103, "STATIC", "Text", 0x50020000, 10, 5, 210, 8),
         (101, "STATIC", "Copy page layout from &part:", 0x50020000, 10, 20, 120, 8),
         (102, "LISTBOX", "", 0x50A10141, 10, 30, 120, 60),
@@ -134,7 +120,44 @@ def check_dialog(template):
         (1, "BUTTON", "&Copy Layout", 0x50010001, 145, 60, 70, 14),
         (2, "BUTTON", "C&lose", 0x50010000, 160, 80, 40, 14),
         (105, "BUTTON", "&View Selected", 0x50010000, 35, 100, 70, 14),
-    ]
+        (106, "BUTTON", "Copy to &Several Parts...", 0x50010000, 135, 100, 90, 14),
+    ])
+
+COPY_TO_PARTS_DIALOG = (
+    (0, 0x90CC0048, 10, 30, 50, 300, 170, "", "", "Copy Layout to Several Parts",
+     8, 0, 0, 1, "MS Sans Serif"),
+    [
+        (201, "STATIC", "Copy the layout of:", 0x50020000, 10, 5, 120, 8),
+        (202, "LISTBOX", "", 0x50A10141, 10, 15, 120, 60),
+        (206, "BUTTON", "&Multi-measure Rests", 0x50010003, 140, 15, 85, 10),
+        (203, "STATIC", "To these parts:", 0x50020000, 10, 80, 120, 8),
+        # LBS_EXTENDEDSEL: several parts at once.
+        (204, "LISTBOX", "", 0x50A10941, 10, 90, 210, 60),
+        (207, "BUTTON", "Select &All", 0x50010000, 230, 90, 60, 14),
+        (208, "BUTTON", "Select &None", 0x50010000, 230, 108, 60, 14),
+        (1, "BUTTON", "&Copy Layout", 0x50010001, 230, 15, 60, 14),
+        (2, "BUTTON", "C&lose", 0x50010000, 230, 33, 60, 14),
+        (205, "STATIC", "Text", 0x50020000, 10, 156, 280, 8),
+    ])
+
+
+def check_dialog(resource_id, template, expected_template):
+    expected, expected_controls = expected_template
+    r = Reader(template)
+    version, signature = r.unpack("HH")
+    if (version, signature) != (1, 0xFFFF):
+        fail("dialog %d is not an extended dialog template" % resource_id)
+        return
+    help_id, ex_style, style, count, x, y, cx, cy = r.unpack("IIIHhhhh")
+    menu, window_class, caption = r.sz_or_ord(), r.sz_or_ord(), r.sz_or_ord()
+    point_size, weight, italic, charset = r.unpack("HHBB")
+    typeface = r.sz_or_ord()
+    header = (ex_style, style, count, x, y, cx, cy, menu, window_class, caption,
+              point_size, weight, italic, charset, typeface)
+    if header != expected:
+        fail("dialog %d header differs:\n  got      %r\n  expected %r"
+             % (resource_id, header, expected))
+
     controls = []
     for _ in range(count):
         r.align()
@@ -150,10 +173,11 @@ def check_dialog(template):
         controls.append((control_id, str(control_class).upper(), text, control_style,
                          cx_, cy_, cw, ch))
     if controls != expected_controls:
-        fail("dialog controls differ:\n  got      %r\n  expected %r" % (controls, expected_controls))
-    listbox_style = 0x50A10141
-    if listbox_style & 0x0002:
-        fail("the part list sorts")
+        fail("dialog %d controls differ:\n  got      %r\n  expected %r"
+             % (resource_id, controls, expected_controls))
+    for control in controls:
+        if control[1] == "LISTBOX" and control[3] & 0x0002:
+            fail("list %d of dialog %d sorts" % (control[0], resource_id))
 
 
 def check_version(block):
@@ -183,10 +207,11 @@ def main():
     subprocess.run([WINDRES, "-i", dll, "-O", "res", "-o", res_path], check=True)
     found = {(kind, name): body for kind, name, body in resources(res_path)}
     RT_DIALOG, RT_VERSION = 5, 16
-    if (RT_DIALOG, 20128) in found:
-        check_dialog(found[(RT_DIALOG, 20128)])
-    else:
-        fail("no dialog resource 20128")
+    for resource_id, expected_template in ((20128, COPY_DIALOG), (20129, COPY_TO_PARTS_DIALOG)):
+        if (RT_DIALOG, resource_id) in found:
+            check_dialog(resource_id, found[(RT_DIALOG, resource_id)], expected_template)
+        else:
+            fail("no dialog resource %d" % resource_id)
     version = [body for (kind, _), body in found.items() if kind == RT_VERSION]
     if version:
         check_version(version[0])
@@ -196,7 +221,7 @@ def main():
     if failures:
         return 1
     print("DLL contract holds: 7 plain exports; imports %s; no static initialisers; "
-          "dialog 20128 and version 1.0.4.0 as specified" % ", ".join(imported))
+          "dialogs 20128 and 20129 and version 1.0.4.0 as specified" % ", ".join(imported))
     return 0
 
 
