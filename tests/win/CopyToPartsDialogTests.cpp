@@ -1,0 +1,689 @@
+// "Copy to Several Parts..." in the real plug-in: the second dialog it opens,
+// the verdicts it shows part by part, selecting the ready parts, the copy to
+// the selected parts as one named host edit with undo and redo, what it says
+// about the parts it left alone, and how it follows the host while open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "simhost/DocumentDiff.h"
+#include "simhost/win/MessageBoxCatcher.h"
+#include "tests/win/BeepCounter.h"
+#include "tests/win/PluginHostFixture.h"
+
+namespace {
+
+using simhost::DialogDriver;
+using simhost::DocumentBuilder;
+using simhost::MessageBoxCatcher;
+using simhost::MessagePump;
+using simhost::SimDocument;
+using simhost::SimPart;
+
+typedef std::vector<std::u16string> Rows;
+
+// Flute (1) has one staff and multi-measure rests over 13–16, 20–21 and 41;
+// Oboe (2) is ready for it; Horns (3) have two staves; Violin (4) plays in
+// 13 to 16 and 41, under Flute's rests; Viola (5) plays only in 17; part 6
+// has no name. Every part has a layout of its own.
+DocumentBuilder Orchestra(uint16_t shown = 2) {
+  DocumentBuilder builder;
+  builder.Score().Staves({1, 2, 3, 4, 5, 6, 7}).Pages(2).Measures(48).Systems(4, 12);
+  builder.Part(1, "Flute").Staves({1}).Pages(3).Measures(48).Systems(6, 8);
+  builder.Part(1, "Flute").MultiMeasureRest(13, 17).MultiMeasureRest(20, 22).MultiMeasureRest(41, 42);
+  builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(48).Systems(8, 6);
+  builder.Part(3, "Horns").Staves({3, 4}).Pages(4).Measures(48).Systems(6, 8);
+  builder.Part(4, "Violin").Staves({5}).Pages(4).Measures(48).Systems(6, 8);
+  builder.Part(5, "Viola").Staves({6}).Pages(2).Measures(48).Systems(3, 16);
+  builder.Part(6, "").Staves({7}).Pages(1).Measures(48).Systems(2, 24);
+  for (int16_t measure : {13, 14, 15, 16, 41}) builder.Entries(5, measure, 0, 1);
+  builder.Entries(6, 17, 1, 2);
+  builder.CurrentPart(shown);
+  return builder;
+}
+
+const char16_t kViolinUnderRests[] =
+    u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 41";
+
+// Rows of the source list for Orchestra().
+const Rows kAllParts = {u"Flute", u"Oboe", u"Horns", u"Violin", u"Viola", u"Part 6"};
+
+class CopyToPartsDialog : public PluginHostFixture {
+ protected:
+  // The document in the host, the copy dialog from the menu, and the
+  // several-parts dialog from its button.
+  DialogDriver OpenWith(const DocumentBuilder& document, uint32_t hostVersion = 0x12050000) {
+    OpenDocument(document);
+    before_ = Host().Documents().Current();
+    StartPlugin(hostVersion);
+    first_ = Invoke();
+    EXPECT_TRUE(first_.IsOpen());
+    return OpenSecond();
+  }
+
+  DialogDriver OpenSecond() {
+    first_.PressButton(IDC_SEVERAL_PARTS_BUTTON);
+    DialogDriver dialog = DialogDriver::Newest(IDD_COPY_TO_PARTS);
+    EXPECT_TRUE(dialog.IsOpen());
+    return dialog;
+  }
+
+  // Makes `name` the source, as a click on its row does.
+  static void ChooseSource(DialogDriver& dialog, const std::u16string& name) {
+    const Rows rows = dialog.Rows(IDC_SOURCE_LIST);
+    const auto found = std::find(rows.begin(), rows.end(), name);
+    ASSERT_NE(found, rows.end()) << "no source row " << ::testing::PrintToString(name);
+    dialog.SelectRow(IDC_SOURCE_LIST, static_cast<int>(found - rows.begin()));
+  }
+
+  // Selects exactly the target rows that begin with these part names, as
+  // Ctrl+clicks do.
+  static void ChooseTargets(DialogDriver& dialog, const std::vector<std::u16string>& names) {
+    HWND list = dialog.Item(IDC_TARGET_LIST);
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    const Rows rows = dialog.Rows(IDC_TARGET_LIST);
+    for (const std::u16string& name : names) {
+      // A row is the name, then its verdict when there is a source.
+      const auto found = std::find_if(rows.begin(), rows.end(), [&](const std::u16string& row) {
+        return row == name || row.compare(0, name.size() + 1, name + u" ") == 0;
+      });
+      ASSERT_NE(found, rows.end()) << "no target row " << ::testing::PrintToString(name);
+      SendMessageW(list, LB_SETSEL, TRUE, found - rows.begin());
+    }
+    SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    MessagePump::RunPending();
+  }
+
+  static std::vector<int> SelectedTargets(const DialogDriver& dialog) {
+    std::vector<int> rows;
+    HWND list = dialog.Item(IDC_TARGET_LIST);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+      if (SendMessageW(list, LB_GETSEL, row, 0) > 0) rows.push_back(row);
+    return rows;
+  }
+
+  static bool ShowsStatus(const DialogDriver& dialog, const std::u16string& status) {
+    return dialog.Text(IDC_TARGET_STATUS) == status;
+  }
+
+  const SimPart& PartNow(uint16_t id) const { return *Host().Documents().Current().FindPart(id); }
+  const SimPart& PartBefore(uint16_t id) const { return *before_.FindPart(id); }
+
+  // What a copy of Flute's layout onto each of `destinations` alone gives
+  // it: each copy run from the copy dialog, as a person would, on a fresh
+  // copy of `document` with the destination shown.
+  std::map<uint16_t, SimPart> OnePartCopies(const DocumentBuilder& document, bool rests,
+                                            const std::vector<uint16_t>& destinations) {
+    std::map<uint16_t, SimPart> results;
+    for (uint16_t destination : destinations) {
+      DocumentBuilder shown = document;
+      shown.CurrentPart(destination);
+      OpenDocument(shown);
+      Host().Edits().Reset();
+      const std::u16string status =
+          u"Current part: " + Host().Documents().CurrentPart()->name16;
+      EXPECT_TRUE(MessagePump::RunUntil(
+          [&] { return first_.Text(IDC_STATUS_TEXT) == status; }, kFollowTimeout));
+      const Rows rows = first_.Rows(IDC_PART_LIST);
+      const auto flute = std::find(rows.begin(), rows.end(), u"Flute");
+      EXPECT_NE(flute, rows.end());
+      if (flute == rows.end()) break;
+      first_.SelectRow(IDC_PART_LIST, static_cast<int>(flute - rows.begin()));
+      first_.SetChecked(IDC_MULTIMEASURE_RESTS, rests);
+      first_.PressButton(IDC_COPY_BUTTON);
+      EXPECT_EQ(Host().Edits().UndoStack().size(), 1u) << "one-part copy onto " << destination;
+      results[destination] = *Host().Documents().Current().FindPart(destination);
+    }
+    Host().Edits().Reset();
+    return results;
+  }
+
+  DialogDriver first_{nullptr};
+  SimDocument before_;
+};
+
+// Opening ---------------------------------------------------------------------------
+
+TEST_F(CopyToPartsDialog, TheButtonOpensTheDialogOnceAndTheCopyDialogStays) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ASSERT_TRUE(dialog.IsOpen());
+  EXPECT_EQ(dialog.Caption(), u"Copy Layout to Several Parts");
+  EXPECT_TRUE(first_.IsOpen());
+  EXPECT_EQ(dialog.Text(IDC_SOURCE_LABEL), u"Copy the layout of:");
+  EXPECT_EQ(dialog.Text(IDC_TARGET_LABEL), u"To these parts:");
+  // Every part but the score, the part shown now selected.
+  EXPECT_EQ(dialog.Rows(IDC_SOURCE_LIST), kAllParts);
+  EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 1);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST).size(), 5u);
+  EXPECT_TRUE(SelectedTargets(dialog).empty());
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"No parts selected (4 of 5 parts are ready)");
+  Activate(dialog);
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+  EXPECT_TRUE(dialog.IsItemEnabled(IDC_CLOSE_BUTTON));
+
+  // Pressed again: the same window comes to the front.
+  first_.PressButton(IDC_SEVERAL_PARTS_BUTTON);
+  std::vector<HWND> mine;
+  for (const simhost::OpenDialog& open : Host().Dialogs().OpenDialogs())
+    if (open.resourceID == IDD_COPY_TO_PARTS) mine.push_back(open.window);
+  EXPECT_EQ(mine, std::vector<HWND>{dialog.Window()});
+
+  // Closed and opened again: a new window for the same dialog, filled afresh.
+  dialog.PressButton(IDC_CLOSE_BUTTON);
+  EXPECT_FALSE(dialog.IsOpen());
+  EXPECT_TRUE(first_.IsOpen());
+  DialogDriver again = OpenSecond();
+  EXPECT_EQ(again.Rows(IDC_SOURCE_LIST), kAllParts);
+  EXPECT_EQ(again.SelectedRow(IDC_SOURCE_LIST), 1);
+}
+
+TEST_F(CopyToPartsDialog, RestsBoxStartsAsTheCopyDialogLeftIt) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  EXPECT_TRUE(dialog.IsChecked(IDC_TARGET_RESTS));  // as the copy dialog's first opening
+  dialog.PressButton(IDC_CLOSE_BUTTON);
+
+  first_.SetChecked(IDC_MULTIMEASURE_RESTS, false);
+  first_.PressButton(IDC_CLOSE_BUTTON);
+  first_ = Invoke();
+  DialogDriver again = OpenSecond();
+  EXPECT_FALSE(again.IsChecked(IDC_TARGET_RESTS));
+  // The second dialog's own choice is its own: the copy dialog keeps its memory.
+  again.SetChecked(IDC_TARGET_RESTS, true);
+  again.PressButton(IDC_CLOSE_BUTTON);
+  first_.PressButton(IDC_CLOSE_BUTTON);
+  first_ = Invoke();
+  EXPECT_FALSE(first_.IsChecked(IDC_MULTIMEASURE_RESTS));
+}
+
+TEST_F(CopyToPartsDialog, TeardownEndsAnOpenWindow) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ASSERT_TRUE(dialog.IsOpen());
+  Plugin().Terminate(0);
+  EXPECT_FALSE(dialog.IsOpen());
+  EXPECT_FALSE(first_.IsOpen());
+  MessagePump::RunFor(300);  // no timer of a destroyed dialog fires
+  EXPECT_TRUE(Host().Dialogs().OpenDialogs().empty());
+}
+
+// Verdicts --------------------------------------------------------------------------
+
+struct VerdictCase {
+  const char* name;
+  std::u16string source;
+  bool rests;
+  Rows rows;
+  std::u16string status;  // nothing selected
+};
+
+std::ostream& operator<<(std::ostream& out, const VerdictCase& row) { return out << row.name; }
+
+class Verdicts : public CopyToPartsDialog, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(Verdicts, EachRowNamesThePartAndWhetherItCanTakeTheLayout) {
+  const VerdictCase& row = GetParam();
+  DialogDriver dialog = OpenWith(Orchestra());
+  dialog.SetChecked(IDC_TARGET_RESTS, row.rests);
+  ChooseSource(dialog, row.source);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST), row.rows);
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), row.status);
+  // Judging reads the host only.
+  EXPECT_EQ(Host().Documents().Current(), before_);
+  EXPECT_TRUE(Host().Edits().UndoStack().empty());
+  EXPECT_EQ(HostCurrentPart(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Verdicts,
+    ::testing::Values(
+        VerdictCase{"FluteWithRests",
+                    u"Flute",
+                    true,
+                    {u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests,
+                     u"Viola \u2014 ready", u"Part 6 \u2014 ready"},
+                    u"No parts selected (3 of 5 parts are ready)"},
+        // Unticking the rests clears what only the rests stood in the way of.
+        VerdictCase{"FluteWithoutRests",
+                    u"Flute",
+                    false,
+                    {u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)",
+                     u"Violin \u2014 ready", u"Viola \u2014 ready", u"Part 6 \u2014 ready"},
+                    u"No parts selected (4 of 5 parts are ready)"},
+        VerdictCase{"TwoStaves",
+                    u"Horns",
+                    true,
+                    {u"Flute \u2014 1 staff (Horns has 2)", u"Oboe \u2014 1 staff (Horns has 2)",
+                     u"Violin \u2014 1 staff (Horns has 2)", u"Viola \u2014 1 staff (Horns has 2)",
+                     u"Part 6 \u2014 1 staff (Horns has 2)"},
+                    u"No parts selected (0 of 5 parts are ready)"},
+        // A part without a name is named by its number, as source and in the verdicts.
+        VerdictCase{"UnnamedPart",
+                    u"Part 6",
+                    true,
+                    {u"Flute \u2014 ready", u"Oboe \u2014 ready",
+                     u"Horns \u2014 2 staves (Part 6 has 1)", u"Violin \u2014 ready",
+                     u"Viola \u2014 ready"},
+                    u"No parts selected (4 of 5 parts are ready)"}),
+    [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
+
+TEST_F(CopyToPartsDialog, RestsWithSeveralRangesAndTheRowsThatFollowTheBox) {
+  DocumentBuilder document = Orchestra();
+  // Violin also plays under the rest over 20 and 21.
+  document.Entries(5, 21, 0, 1);
+  DialogDriver dialog = OpenWith(document);
+  ChooseSource(dialog, u"Flute");
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2],
+            u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
+  dialog.SetChecked(IDC_TARGET_RESTS, false);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2], u"Violin \u2014 ready");
+  dialog.SetChecked(IDC_TARGET_RESTS, true);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2],
+            u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
+}
+
+// Selecting -------------------------------------------------------------------------
+
+TEST_F(CopyToPartsDialog, SelectAllTakesTheReadyPartsAndSelectNoneNothing) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Horns"});  // not ready: Select All lets it go
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"0 of 1 selected part is ready");
+  Activate(dialog);
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+
+  dialog.PressButton(IDC_SELECT_ALL);
+  EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{0, 3, 4}));  // Oboe, Viola, Part 6
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"3 of 3 selected parts are ready");
+  Activate(dialog);
+  EXPECT_TRUE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+
+  ChooseTargets(dialog, {u"Oboe", u"Horns", u"Violin"});
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"1 of 3 selected parts is ready");
+  Activate(dialog);
+  EXPECT_TRUE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+
+  dialog.PressButton(IDC_SELECT_NONE);
+  EXPECT_TRUE(SelectedTargets(dialog).empty());
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"No parts selected (3 of 5 parts are ready)");
+  Activate(dialog);
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+  EXPECT_TRUE(Host().Edits().UndoStack().empty());
+}
+
+TEST_F(CopyToPartsDialog, ChangingTheSourceKeepsTheTargetsSelected) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Viola", u"Part 6"});
+  ChooseSource(dialog, u"Oboe");
+  // Flute is now a target; Viola and Part 6 stay selected.
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[0], u"Flute \u2014 ready");
+  EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{3, 4}));
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
+}
+
+// Copying ---------------------------------------------------------------------------
+
+TEST_F(CopyToPartsDialog, CopiesToTheReadyPartsAsOneEditAndNamesThePartLeftAlone) {
+  const DocumentBuilder document = Orchestra();
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(document);
+  // The reference: one-part copies from the copy dialog on copies of the document.
+  const std::map<uint16_t, SimPart> alone = OnePartCopies(document, true, {2, 5});
+  ASSERT_EQ(alone.size(), 2u);
+  ASSERT_NE(alone.at(2), PartBefore(2));
+  OpenDocument(document);
+  ASSERT_TRUE(MessagePump::RunUntil([&] { return HostCurrentPart() == 2; }, kFollowTimeout));
+
+  ChooseSource(dialog, u"Flute");
+  dialog.SetChecked(IDC_TARGET_RESTS, true);
+  ChooseTargets(dialog, {u"Oboe", u"Violin", u"Viola"});
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 3 selected parts are ready");
+  Log().Clear();
+  dialog.PressButton(IDC_COPY_BUTTON);
+
+  // Oboe and Viola as a copy onto each alone gives them, byte for byte.
+  EXPECT_EQ(PartNow(2), alone.at(2)) << simhost::DescribeDifferences(alone.at(2), PartNow(2));
+  EXPECT_EQ(PartNow(5), alone.at(5)) << simhost::DescribeDifferences(alone.at(5), PartNow(5));
+  for (uint16_t untouched : {0, 1, 3, 4, 6})
+    EXPECT_EQ(PartNow(untouched), PartBefore(untouched))
+        << "part " << untouched << ": "
+        << simhost::DescribeDifferences(PartBefore(untouched), PartNow(untouched));
+  EXPECT_EQ(HostCurrentPart(), 2);
+
+  // One edit, named after the source and the parts it went to.
+  const auto& edits = Host().Edits().UndoStack();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0].name, u"Copy Layout (from Flute to 2 parts)");
+  EXPECT_EQ(Log().Count("FX_StartFinaleEdit_UTF16"), 1u);
+  EXPECT_FALSE(Host().Edits().IsOpen());
+  // Redrawn as after a one-part copy.
+  ASSERT_EQ(Log().CallsTo("FX_GetCurERegions").size(), 1u);
+  const auto redraws = Log().CallsTo("FX_RedrawMusic");
+  ASSERT_EQ(redraws.size(), 1u);
+  EXPECT_EQ(redraws[0].args[0], Log().CallsTo("FX_GetCurERegions")[0].args[2]);
+
+  // One message, naming the part that was not ready and why.
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"Parts Not Copied");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            std::u16string(u"The layout of 'Flute' was copied to 2 parts. These parts were not "
+                           u"ready and were left as they were:\n\n") +
+                kViolinUnderRests);
+  EXPECT_EQ(boxes.Boxes()[0].owner, HostWindow());
+  EXPECT_TRUE(dialog.IsOpen());
+
+  // One undo restores every part; redo brings them all back.
+  const SimDocument copied = Host().Documents().Current();
+  ASSERT_TRUE(Host().Edits().Undo());
+  EXPECT_EQ(Host().Documents().Current(), before_)
+      << simhost::DescribeDifferences(before_, Host().Documents().Current());
+  ASSERT_TRUE(Host().Edits().Redo());
+  EXPECT_EQ(Host().Documents().Current(), copied)
+      << simhost::DescribeDifferences(copied, Host().Documents().Current());
+}
+
+TEST_F(CopyToPartsDialog, OnePartIsNamedInTheSingular) {
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Part 6"});
+  PressEnter(dialog);  // the default button
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout (from Flute to 1 part)");
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_NE(PartNow(6), PartBefore(6));
+}
+
+TEST_F(CopyToPartsDialog, RefusedSavesAreNamedPartByPartInOneWarning) {
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(Orchestra());
+  Host().Documents().Refuse(
+      simhost::Refusal::Of(simhost::HostCallKind::Save, simhost::kTagPage).InPart(2).Number(2));
+  Host().Documents().Refuse(
+      simhost::Refusal::Of(simhost::HostCallKind::Save, simhost::kTagPage).InPart(5).Number(1));
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Viola", u"Part 6"});
+  dialog.PressButton(IDC_COPY_BUTTON);
+
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"Layout Partly Copied");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: pages "
+            u"2\u20133\nViola: pages 1\u20133\n\nThe rest of the layout was copied. Edit > Undo restores "
+            u"the parts as they were before the copy.");
+  EXPECT_EQ(boxes.Boxes()[0].style, static_cast<uint32_t>(MB_ICONWARNING | MB_OK));
+}
+
+struct InsideCase {
+  const char* name;
+  bool withoutUndo;  // the host opens no edit: the copy asks first
+  std::vector<std::u16string> targets;
+  std::u16string box;
+};
+
+std::ostream& operator<<(std::ostream& out, const InsideCase& row) { return out << row.name; }
+
+class NoCopyInsideACopy : public CopyToPartsDialog,
+                          public ::testing::WithParamInterface<InsideCase> {};
+
+// A message box's loop keeps both dialogs working: a press of either copy
+// button there must not start a copy inside the one that is speaking.
+TEST_P(NoCopyInsideACopy, PressesWhileItsBoxIsOpenStartNothing) {
+  const InsideCase& row = GetParam();
+  MessageBoxCatcher boxes;
+  boxes.SetAnswer(row.withoutUndo ? IDYES : IDOK);
+  DialogDriver dialog = OpenWith(Orchestra());
+  first_.SelectRow(IDC_PART_LIST, 0);  // Flute onto Oboe, in the copy dialog
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, row.targets);
+  if (row.withoutUndo) Host().Edits().RefuseNextStart();
+  auto starts = [] {
+    return Log().Count("FX_StartFinaleEdit_UTF16") + Log().Count("FX_StartFinaleEdit");
+  };
+  size_t startsWhileOpen = 0;
+  size_t savesWhileOpen = 0;
+  boxes.SetWhileOpen([&](HWND) {
+    const size_t startsBefore = starts();
+    const size_t savesBefore = Log().Count("FX_SaveEData");
+    SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_COPY_BUTTON, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(dialog.Item(IDC_COPY_BUTTON)));
+    if (row.withoutUndo) first_.PressButton(IDC_COPY_BUTTON);
+    startsWhileOpen += starts() - startsBefore;
+    savesWhileOpen += Log().Count("FX_SaveEData") - savesBefore;
+  });
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, row.box);
+  EXPECT_EQ(startsWhileOpen, 0u);
+  EXPECT_EQ(savesWhileOpen, 0u);
+  EXPECT_EQ(Host().Edits().UndoStack().size(), row.withoutUndo ? 0u : 1u);
+  EXPECT_NE(PartNow(2), PartBefore(2));  // the copy itself went on
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, NoCopyInsideACopy,
+    ::testing::Values(InsideCase{"TheMessageAfterTheCopy", false, {u"Oboe", u"Violin"},
+                                 u"Parts Not Copied"},
+                      InsideCase{"TheQuestionBeforeACopyWithoutUndo", true, {u"Oboe", u"Viola"},
+                                 u"Copy Without Undo?"}),
+    [](const ::testing::TestParamInfo<InsideCase>& info) { return info.param.name; });
+
+TEST_F(CopyToPartsDialog, DeclinedCopyWithoutUndoWritesNothingAndSaysNothingMore) {
+  MessageBoxCatcher boxes;
+  boxes.SetAnswer(IDNO);
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Violin"});
+  Host().Edits().RefuseNextStart();
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"Copy Without Undo?");
+  EXPECT_EQ(Host().Documents().Current(), before_);
+}
+
+// Nothing to copy -------------------------------------------------------------------
+
+struct NothingReadyCase {
+  const char* name;
+  uint16_t shown;
+  std::u16string source;  // empty: as the dialog opened
+  std::vector<std::u16string> targets;
+  std::u16string status;
+};
+
+std::ostream& operator<<(std::ostream& out, const NothingReadyCase& row) {
+  return out << row.name;
+}
+
+class NothingReady : public CopyToPartsDialog,
+                     public ::testing::WithParamInterface<NothingReadyCase> {};
+
+TEST_P(NothingReady, CopyIsDisabledAndEnterBeeps) {
+  const NothingReadyCase& row = GetParam();
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(Orchestra(row.shown));
+  if (!row.source.empty()) ChooseSource(dialog, row.source);
+  ChooseTargets(dialog, row.targets);
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), row.status);
+  Activate(dialog);
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+
+  BeepCounter beeps(Plugin().Handle());
+  ASSERT_TRUE(beeps.IsListening());
+  Log().Clear();
+  PressEnter(dialog);
+  EXPECT_EQ(beeps.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  EXPECT_EQ(Log().Count("FX_StartFinaleEdit_UTF16") + Log().Count("FX_StartFinaleEdit"), 0u);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(Host().Documents().Current(), before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NothingReady,
+    ::testing::Values(
+        NothingReadyCase{"NothingSelected", 2, u"Flute", {},
+                         u"No parts selected (3 of 5 parts are ready)"},
+        NothingReadyCase{"OnlyPartsThatAreNotReady", 2, u"Flute", {u"Horns", u"Violin"},
+                         u"0 of 2 selected parts are ready"},
+        // The score shown: no source is selected, and nothing is judged.
+        NothingReadyCase{"NoSource", 0, u"", {u"Oboe"},
+                         u"Select the part whose layout is to be copied"}),
+    [](const ::testing::TestParamInfo<NothingReadyCase>& info) { return info.param.name; });
+
+// Following the host ----------------------------------------------------------------
+
+TEST_F(CopyToPartsDialog, KeepsItsChoicesWhenTheHostShowsAnotherPart) {
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Viola"});
+  const Rows rows = dialog.Rows(IDC_TARGET_LIST);
+
+  HostShowsPart(4);
+  ASSERT_TRUE(MessagePump::RunUntil(
+      [&] { return first_.Text(IDC_STATUS_TEXT) == u"Current part: Violin"; }, kFollowTimeout));
+  MessagePump::RunFor(400);  // two more polls of the second dialog
+  SetActiveWindow(HostWindow());
+  Activate(dialog);
+  EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 0);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST), rows);
+  EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{0, 3}));
+
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout (from Flute to 2 parts)");
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(HostCurrentPart(), 4);  // the part the host showed before the copy
+}
+
+TEST_F(CopyToPartsDialog, APartRemovedWhileOpenLeavesBothListsAtTheNextRefresh) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Violin", u"Part 6"});
+
+  // The same document without Viola: the part chain ends before it.
+  DocumentBuilder shrunk = Orchestra();
+  shrunk.Part(5, "Viola").Without(simhost::kTagPart, 5);
+  OpenDocument(shrunk);
+  EXPECT_TRUE(MessagePump::RunUntil(
+      [&] { return dialog.Rows(IDC_SOURCE_LIST) == Rows{u"Flute", u"Oboe", u"Horns", u"Violin"}; },
+      kFollowTimeout));
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST),
+            (Rows{u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests}));
+  EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 0);
+  EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{0, 2}));
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"1 of 2 selected parts is ready");
+}
+
+TEST_F(CopyToPartsDialog, ReactivationJudgesADocumentEditedInTheHost) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[3], u"Viola \u2014 ready");
+  SetActiveWindow(HostWindow());
+  // The person enters a note under Flute's rest in Viola's staff.
+  DocumentBuilder edited = Orchestra();
+  edited.Entries(6, 14, 0, 1);
+  Host().Documents().Current().entries = edited.Get().entries;
+  Activate(dialog);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[3],
+            u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
+}
+
+TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe"});
+  HWND list = dialog.Item(IDC_TARGET_LIST);
+  SendMessageW(list, LB_SETTOPINDEX, 2, 0);
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  Log().Clear();
+  MessagePump::RunFor(1000);  // five polls
+  // Both dialogs polled the host, and nothing of this one was set again.
+  EXPECT_GE(Log().Count("FX_GetNextPartID"), 2u * 5u * 6u);
+  EXPECT_EQ(CallsOnItem("FX_SetDlgString_UTF16", IDC_TARGET_STATUS), 0u);
+  EXPECT_EQ(CallsOnItem("FX_EnableDlgItem", IDC_COPY_BUTTON), 0u);
+  EXPECT_EQ(SelectedTargets(dialog), std::vector<int>{0});
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+}
+
+// Size and host versions ------------------------------------------------------------
+
+TEST_F(CopyToPartsDialog, EnlargingMovesAndStretchesTheControls) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  struct Item {
+    int id;
+    int change[4];  // left, top, right, bottom
+  };
+  const Item items[] = {
+      {IDC_TARGET_LIST, {0, 0, 40, 30}},   {IDC_TARGET_STATUS, {0, 30, 40, 30}},
+      {IDC_COPY_BUTTON, {40, 0, 40, 0}},   {IDC_CLOSE_BUTTON, {40, 0, 40, 0}},
+      {IDC_SELECT_ALL, {40, 0, 40, 0}},    {IDC_SELECT_NONE, {40, 0, 40, 0}},
+      {IDC_SOURCE_LIST, {0, 0, 0, 0}},     {IDC_SOURCE_LABEL, {0, 0, 0, 0}},
+      {IDC_TARGET_LABEL, {0, 0, 0, 0}},    {IDC_TARGET_RESTS, {0, 0, 0, 0}},
+  };
+  std::vector<RECT> before;
+  for (const Item& item : items) before.push_back(dialog.ItemRect(item.id));
+  dialog.ResizeClientBy(40, 30);
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(items[i].id);
+    const RECT after = dialog.ItemRect(items[i].id);
+    EXPECT_EQ(after.left - before[i].left, items[i].change[0]);
+    EXPECT_EQ(after.top - before[i].top, items[i].change[1]);
+    EXPECT_EQ(after.right - before[i].right, items[i].change[2]);
+    EXPECT_EQ(after.bottom - before[i].bottom, items[i].change[3]);
+  }
+  // Never smaller than the template.
+  const RECT start = dialog.WindowRect();
+  dialog.ResizeTo(10, 10);
+  const RECT small = dialog.WindowRect();
+  EXPECT_EQ(small.right - small.left, start.right - start.left - 40);
+  EXPECT_EQ(small.bottom - small.top, start.bottom - start.top - 30);
+}
+
+struct HostCase {
+  const char* name;
+  uint32_t hostVersion;
+  const char* startCall;
+  std::u16string editName;
+  std::u16string oboeRow;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostCase& row) { return out << row.name; }
+
+class HostVersions : public CopyToPartsDialog, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(HostVersions, RowsAndEditNameAsTheHostTakesThem) {
+  const HostCase& row = GetParam();
+  DocumentBuilder document = Orchestra();
+  document.Part(1, "Flute").Name16(u"Fl\u00FBte");
+  DialogDriver dialog = OpenWith(document, row.hostVersion);
+  dialog.SelectRow(IDC_SOURCE_LIST, 0);
+  dialog.PressButton(IDC_SELECT_ALL);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[0], row.oboeRow);
+  Log().Clear();
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(Log().CallsTo(row.startCall).size(), 1u);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(Host().Edits().UndoStack()[0].name, row.editName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, HostVersions,
+    ::testing::Values(
+        // 8-bit rows cannot carry the dash: a hyphen stands in for it.
+        HostCase{"BelowUnicodeHosts", 0x10FFFFFF, "FX_StartFinaleEdit",
+                 u"Copy Layout (from Not available (due to a bug) to 3 parts)",
+                 u"Not available (due to a bug) - ready"},
+        HostCase{"NarrowPartNames", 0x12000000, "FX_StartFinaleEdit_UTF16",
+                 u"Copy Layout (from Flute to 3 parts)", u"Oboe - ready"},
+        HostCase{"UnicodePartNames", 0x12050000, "FX_StartFinaleEdit_UTF16",
+                 u"Copy Layout (from Fl\u00FBte to 3 parts)", u"Oboe \u2014 ready"}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return info.param.name; });
+
+}  // namespace
