@@ -60,6 +60,9 @@ TEST_P(WhatTheDialogShows, ListsTheOtherPartsAndNamesTheCurrentOne) {
   EXPECT_FALSE(dialog.IsItemEnabled(IDC_VIEW_BUTTON));
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_CLOSE_BUTTON));
   EXPECT_EQ(dialog.Text(IDC_PART_LABEL), u"Copy page layout from &part:");
+  // The way to the several-parts dialog is always open.
+  EXPECT_EQ(dialog.Text(IDC_SEVERAL_PARTS_BUTTON), u"Copy to &Several Parts...");
+  EXPECT_TRUE(dialog.IsItemEnabled(IDC_SEVERAL_PARTS_BUTTON));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -430,7 +433,8 @@ TEST_F(CopyDialog, ReactivationCatchesUpWithTheHostAtOnce) {
 TEST_F(CopyDialog, EnlargingMovesAndStretchesTheControls) {
   DialogDriver dialog = OpenWith(ThreePartDocument(2));
   const int items[] = {IDC_PART_LIST,          IDC_STATUS_TEXT, IDC_COPY_BUTTON, IDC_CLOSE_BUTTON,
-                       IDC_MULTIMEASURE_RESTS, IDC_VIEW_BUTTON, IDC_PART_LABEL};
+                       IDC_MULTIMEASURE_RESTS, IDC_VIEW_BUTTON, IDC_PART_LABEL,
+                       IDC_SEVERAL_PARTS_BUTTON};
   std::vector<RECT> before;
   for (int item : items) before.push_back(dialog.ItemRect(item));
   const SIZE client = dialog.ClientSize();
@@ -448,6 +452,7 @@ TEST_F(CopyDialog, EnlargingMovesAndStretchesTheControls) {
       {30, 0, 30, 0},  // check box: 30 to the right
       {0, 20, 0, 20},  // view: 20 down
       {0, 0, 0, 0},    // label: stays
+      {30, 0, 30, 0},  // several parts: 30 to the right, with the right-hand column
   };
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(items[i]);
