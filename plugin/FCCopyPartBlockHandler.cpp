@@ -4,6 +4,7 @@
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
+#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCMultiMeasureRest.h"
 #include "framework/data/FCNoteEntryCell.h"
 #include "framework/data/FCPage.h"
@@ -69,11 +70,14 @@ bool FCCopyPartBlockHandler::Execute() {
   FCPages sourcePages;
   sourcePages.LoadAll();
   // Freeze records are built now: they read the measures of the current part.
+  // Nothing is written to the source while it is read, so what one system's
+  // count of measures finds holds for all the others.
   FCFreezeSystems freezeSystems;
+  FCMeasureRunMemo sourceMeasureRuns;
   for (int32_t index = 0; index < sourceSystems.GetCount(); ++index) {
     const FCStaffSystem* system = sourceSystems.GetItemAt(index);
     if (system == nullptr) continue;
-    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem());
+    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem(&sourceMeasureRuns));
     if (freeze == nullptr) continue;
     freezeSystems.Add(freeze.get());  // owned by the collection from here on
     freeze.release();
