@@ -181,9 +181,9 @@ TEST_F(CopyLayout, OpenSystemsCountEachSourceMeasureOnce) {
   struct Case {
     const char* what;
     uint16_t measures;
-    std::set<uint16_t> missing;                       // taken out of the source
+    std::set<uint16_t> missing;                        // taken out of the source
     std::vector<std::pair<int16_t, int16_t>> systems;  // first and end measure of 1, 2, ...
-    std::set<int16_t> frozen;                         // first measures with a freeze record
+    std::set<int16_t> frozen;                          // first measures with a freeze record
   };
   const Case cases[] = {
       {"no gaps", 40, {}, {{1, 0}, {9, 0}, {17, -1}, {25, 0}, {33, 0}}, {}},
