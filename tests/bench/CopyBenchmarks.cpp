@@ -3,7 +3,8 @@
 // - the layout copy on documents of growing size, up to 2,000 measures, 200
 //   pages, 600 staff systems, 40 staves and 100 multimeasure rests: time per
 //   copy, host calls per copy and per record beside the count the copy's steps
-//   prescribe, the plug-in's allocations and its peak heap use;
+//   prescribe, the plug-in's allocations and its peak heap use; also with
+//   every source system open (its end found by counting measures);
 // - the dialog timer's part-list refresh with 1, 10 and 100 parts;
 // - loads and saves of single records, which must allocate nothing.
 // Times include the stand-in host's own work: its call log and the snapshot of
@@ -55,6 +56,7 @@ struct CopyShape {
   int measures, pages, systems, staves, rests;
   int destinationPages, destinationSystems, destinationRests;
   int restLength = 4;
+  bool openSystems = false;  // every source system with end measure 0 and no freeze record
 };
 
 CopyShape ShapeAt(double scale) {
@@ -85,6 +87,9 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
   source.Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
       .Measures(static_cast<uint16_t>(shape.measures))
       .Systems(static_cast<uint16_t>(shape.systems), each);
+  if (shape.openSystems)
+    for (int system = 1; system <= shape.systems; ++system)
+      source.Word(simhost::kTagStaffSystem, static_cast<uint16_t>(system), 0, 12, 0);
   for (int r = 0; r < shape.rests; ++r) {
     const int first = 1 + r * spacing;
     source.MultiMeasureRest(static_cast<uint16_t>(first),
@@ -102,8 +107,8 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
 }
 
 // The host calls the copy's steps prescribe for this document (four layers,
-// every measure of the source present in the destination, staff systems with
-// an end measure and no freeze record stored).
+// every measure of the source present in the destination, no freeze record
+// stored; open systems count the source's measures, each number once).
 size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
   const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
@@ -114,6 +119,7 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   calls += 1;                  // layout update
   calls += 2 * Y + 2 * P;      // source systems and pages: a load and a next-record each
   calls += Y;                  // a freeze-record load per source system
+  if (shape.openSystems) calls += M + 1;  // measures 1 to M and the missing M + 1, once each
   calls += 2 * M;              // source measures
   if (rests) {
     const size_t R = shape.rests, Rd = shape.destinationRests;
@@ -132,8 +138,9 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
 const double kScales[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
 
 void BM_Copy(benchmark::State& state) {
-  const CopyShape shape = ShapeAt(kScales[state.range(0)]);
+  CopyShape shape = ShapeAt(kScales[state.range(0)]);
   const bool rests = state.range(1) != 0;
+  shape.openSystems = state.range(2) != 0;
   const simhost::SimDocument document = BuildDocument(shape);
 
   // One counted copy for the counters, then the timed ones.
@@ -161,6 +168,7 @@ void BM_Copy(benchmark::State& state) {
   state.counters["systems"] = shape.systems;
   state.counters["staves"] = shape.staves;
   state.counters["rests"] = rests ? shape.rests : 0;
+  state.counters["open_systems"] = shape.openSystems ? shape.systems : 0;
   state.counters["records"] = static_cast<double>(records);
   state.counters["host_calls"] = static_cast<double>(calls);
   state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
@@ -173,8 +181,9 @@ void BM_Copy(benchmark::State& state) {
   state.counters["leaked_bytes"] = static_cast<double>(counts.liveBytes);
 }
 BENCHMARK(BM_Copy)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
-    ->ArgNames({"scale", "rests"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0}, {1}})
+    ->ArgNames({"scale", "rests", "open"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
