@@ -41,3 +41,19 @@ for run in runs:
           run["allocs"]))
     previous[kind] = run
 PYTHON
+
+python3 - build/bench/results.json <<'PYTHON'
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"].startswith("BM_CopyToParts/")]
+print("\ncopy onto several parts: host calls when the number of parts doubles")
+print("%-6s %-6s %8s %8s %10s %8s %14s" % ("parts", "rests", "written", "ms", "calls", "x calls",
+      "vs one-part"))
+previous = {}
+for run in runs:
+    rests = int(run["name"].split("rests:")[1].split("/")[0]) > 0
+    before = previous.get(rests)
+    ratio = "%.2f" % (run["host_calls"] / before["host_calls"]) if before else "-"
+    print("%-6d %-6s %8d %8.2f %10d %8s %14.2f" % (run["parts"], "yes" if rests else "no", run["written"],
+          run["real_time"], run["host_calls"], ratio, run["vs_one_part_copies"]))
+    previous[rests] = run
+PYTHON
