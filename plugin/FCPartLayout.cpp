@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCNoteEntryCell.h"
 #include "framework/data/FCPart.h"
 #include "host/FinaleHost.h"
@@ -74,10 +75,13 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
     systems.LoadAll();
     pages.LoadAll();
     // Freeze records are built now: they read the measures of the current part.
+    // Nothing is written to the source while it is read, so what one system's
+    // count of measures finds holds for all the others.
+    FCMeasureRunMemo measureRuns;
     for (int32_t index = 0; index < systems.GetCount(); ++index) {
       const FCStaffSystem* system = systems.GetItemAt(index);
       if (system == nullptr) continue;
-      std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem());
+      std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem(&measureRuns));
       if (freeze == nullptr) continue;
       freezeSystems.Add(freeze.get());  // owned by the collection from here on
       freeze.release();

@@ -4,7 +4,30 @@
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
+#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/RecordWords.h"
+
+namespace {
+
+// The first measure number from `first` on that does not load in the current
+// part; one past 0xFFFF when all up to it load. Numbers the memo knows are not
+// loaded again.
+int32_t FirstMissingMeasure(int32_t first, FCMeasureRunMemo* measureRuns) {
+  FCMeasure scratch;
+  int32_t number = first;
+  for (; number <= 0xFFFF; ++number) {
+    const int32_t known = measureRuns != nullptr ? measureRuns->KnownMissingFrom(number) : 0;
+    if (known != 0) {
+      number = known;
+      break;
+    }
+    if (!scratch.Load(static_cast<uint16_t>(number))) break;
+  }
+  if (measureRuns != nullptr) measureRuns->Remember(first, number);
+  return number;
+}
+
+}  // namespace
 
 const char* FCStaffSystem::ClassName() const { return "FCStaffSystem"; }
 
@@ -29,7 +52,7 @@ int16_t FCStaffSystem::GetEndMeasure() const {
   return static_cast<int16_t>(RecordWordAt(record, 12));
 }
 
-FCFreezeSystem* FCStaffSystem::CreateFreezeSystem() const {
+FCFreezeSystem* FCStaffSystem::CreateFreezeSystem(FCMeasureRunMemo* measureRuns) const {
   const int16_t firstMeasure = GetFirstMeasure();
   std::unique_ptr<FCFreezeSystem> stored(new FCFreezeSystem());
   if (stored->Load(static_cast<uint16_t>(firstMeasure))) return stored.release();
@@ -39,14 +62,9 @@ FCFreezeSystem* FCStaffSystem::CreateFreezeSystem() const {
   std::unique_ptr<FCFreezeSystem> fresh(new FCFreezeSystem());
   fresh->SetRecordAddress(static_cast<uint16_t>(firstMeasure), 0);
   int32_t endMeasure = GetEndMeasure();
-  if (endMeasure < 1) {
-    // Counts on from the first measure to the first that does not load; the
-    // end is that number plus 1, which the host's documents rely on.
-    FCMeasure scratch;
-    int32_t number = firstMeasure;
-    while (number <= 0xFFFF && scratch.Load(static_cast<uint16_t>(number))) ++number;
-    endMeasure = number + 1;
-  }
+  // The end is the first measure that does not load plus 1, which the host's
+  // documents rely on.
+  if (endMeasure < 1) endMeasure = FirstMissingMeasure(firstMeasure, measureRuns) + 1;
   fresh->SetEndMeasure(static_cast<int16_t>(endMeasure));
   return fresh.release();
 }

@@ -8,6 +8,7 @@
 #include "framework/data/FCCollectionData.h"
 
 class FCFreezeSystem;
+class FCMeasureRunMemo;
 
 class FCStaffSystem : public __FCNoInciOther {
  public:
@@ -31,7 +32,9 @@ class FCStaffSystem : public __FCNoInciOther {
 
   // The freeze record for this system, owned by the caller, or null: the one
   // stored under the first measure, else a new unsaved one (see the source).
-  FCFreezeSystem* CreateFreezeSystem() const;
+  // With a memo, the measures it knows are not loaded again, and what this
+  // count learns is added to it; the record is the same either way.
+  FCFreezeSystem* CreateFreezeSystem(FCMeasureRunMemo* measureRuns = nullptr) const;
 
  private:
   uint8_t record[kSize] = {};

@@ -3,7 +3,10 @@
 // - the layout copy on documents of growing size, up to 2,000 measures, 200
 //   pages, 600 staff systems, 40 staves and 100 multimeasure rests: time per
 //   copy, host calls per copy and per record beside the count the copy's steps
-//   prescribe, the plug-in's allocations and its peak heap use;
+//   prescribe, the plug-in's allocations and its peak heap use; also with
+//   every source system open (its end found by counting measures);
+// - the copy onto 1 to 32 parts at once, and the verdicts for 20 parts, in
+//   host calls beside as many one-part copies and checks;
 // - the dialog timer's part-list refresh with 1, 10 and 100 parts;
 // - loads and saves of single records, which must allocate nothing.
 // Times include the stand-in host's own work: its call log and the snapshot of
@@ -15,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/FCString.h"
+#include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
+#include "plugin/FCCopyToPartsBlockHandler.h"
+#include "plugin/FCPartVerdict.h"
 #include "simhost/DocumentBuilder.h"
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"
@@ -55,6 +62,7 @@ struct CopyShape {
   int measures, pages, systems, staves, rests;
   int destinationPages, destinationSystems, destinationRests;
   int restLength = 4;
+  bool openSystems = false;  // every source system with end measure 0 and no freeze record
 };
 
 CopyShape ShapeAt(double scale) {
@@ -85,6 +93,9 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
   source.Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
       .Measures(static_cast<uint16_t>(shape.measures))
       .Systems(static_cast<uint16_t>(shape.systems), each);
+  if (shape.openSystems)
+    for (int system = 1; system <= shape.systems; ++system)
+      source.Word(simhost::kTagStaffSystem, static_cast<uint16_t>(system), 0, 12, 0);
   for (int r = 0; r < shape.rests; ++r) {
     const int first = 1 + r * spacing;
     source.MultiMeasureRest(static_cast<uint16_t>(first),
@@ -102,8 +113,8 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
 }
 
 // The host calls the copy's steps prescribe for this document (four layers,
-// every measure of the source present in the destination, staff systems with
-// an end measure and no freeze record stored).
+// every measure of the source present in the destination, no freeze record
+// stored; open systems count the source's measures, each number once).
 size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
   const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
@@ -114,6 +125,7 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   calls += 1;                  // layout update
   calls += 2 * Y + 2 * P;      // source systems and pages: a load and a next-record each
   calls += Y;                  // a freeze-record load per source system
+  if (shape.openSystems) calls += M + 1;  // measures 1 to M and the missing M + 1, once each
   calls += 2 * M;              // source measures
   if (rests) {
     const size_t R = shape.rests, Rd = shape.destinationRests;
@@ -132,8 +144,9 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
 const double kScales[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
 
 void BM_Copy(benchmark::State& state) {
-  const CopyShape shape = ShapeAt(kScales[state.range(0)]);
+  CopyShape shape = ShapeAt(kScales[state.range(0)]);
   const bool rests = state.range(1) != 0;
+  shape.openSystems = state.range(2) != 0;
   const simhost::SimDocument document = BuildDocument(shape);
 
   // One counted copy for the counters, then the timed ones.
@@ -161,6 +174,7 @@ void BM_Copy(benchmark::State& state) {
   state.counters["systems"] = shape.systems;
   state.counters["staves"] = shape.staves;
   state.counters["rests"] = rests ? shape.rests : 0;
+  state.counters["open_systems"] = shape.openSystems ? shape.systems : 0;
   state.counters["records"] = static_cast<double>(records);
   state.counters["host_calls"] = static_cast<double>(calls);
   state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
@@ -173,8 +187,9 @@ void BM_Copy(benchmark::State& state) {
   state.counters["leaked_bytes"] = static_cast<double>(counts.liveBytes);
 }
 BENCHMARK(BM_Copy)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
-    ->ArgNames({"scale", "rests"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0}, {1}})
+    ->ArgNames({"scale", "rests", "open"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
@@ -191,6 +206,158 @@ void BM_HostEditSnapshot(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HostEditSnapshot)->DenseRange(0, 6)->ArgName("scale")->Unit(benchmark::kMillisecond);
+
+// The copy onto several parts ------------------------------------------------------------
+
+// An orchestra of `parts` one-staff parts over 160 measures: Flute (1) is the
+// source, with 40 pages, 40 systems and 10 rests of 4 measures; every other
+// part has its own staff, 36 pages and 44 systems; every fifth of them has a
+// note under the second rest, so that its verdict is not "ready".
+simhost::SimDocument Orchestra(int parts) {
+  constexpr int kMeasures = 160;
+  simhost::DocumentBuilder builder;
+  std::vector<int16_t> all;
+  for (int id = 1; id <= parts; ++id) all.push_back(static_cast<int16_t>(id));
+  builder.Score().Staves(all).Pages(40).Measures(kMeasures).Systems(40, 4);
+  for (int id = 1; id <= parts; ++id) {
+    simhost::PartBuilder part = builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
+    part.Staves({static_cast<int16_t>(id)}).Measures(kMeasures);
+    if (id == 1) {
+      part.Pages(40).Systems(40, 4);
+      for (int r = 0; r < 10; ++r)
+        part.MultiMeasureRest(static_cast<uint16_t>(5 + r * 16), static_cast<int16_t>(9 + r * 16));
+    } else {
+      part.Pages(36).Systems(44, 4);
+      if (id % 5 == 0) builder.Entries(static_cast<int16_t>(id), 22, 0, 1);
+    }
+  }
+  builder.CurrentPart(2);
+  return builder.Build();
+}
+
+// The parts of the current document, as the dialogs hold them.
+std::vector<FCPart*> PartsOf(const FCParts& parts, uint16_t from, uint16_t to) {
+  std::vector<FCPart*> chosen;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr && part->GetPartID() >= from && part->GetPartID() <= to) chosen.push_back(part);
+  }
+  return chosen;
+}
+
+bool CopyToParts(FCPart* source, const std::vector<FCPart*>& destinations, bool rests) {
+  FCCopyToPartsBlockHandler handler(source, rests);
+  for (FCPart* part : destinations) handler.AddDestination(part);
+  FCString name;
+  name.SetCString("Copy Layout (from Part 1 to several parts)");
+  FCUndoBlock block;
+  return block.Run(&handler, &name);
+}
+
+// A one-part copy onto part 2 up to its first write: the edit is refused and
+// the question declined, so it makes the reads and checks only.
+size_t OnePartCheckCalls(const simhost::SimDocument& document, bool rests) {
+  FreshHost();
+  SimHost::Get().Documents().Open(document);
+  SimHost::Get().Edits().RefuseNextStart();
+  SimHost::Get().Log().Clear();
+  copytest::RunCopy(1, rests, false);
+  return HostCalls();
+}
+
+// The whole one-part copy onto part 2, as the one-part dialog runs it.
+size_t OnePartCopyCalls(const simhost::SimDocument& document, bool rests) {
+  FreshHost();
+  SimHost::Get().Documents().Open(document);
+  SimHost::Get().Log().Clear();
+  copytest::RunCopy(1, rests);
+  return HostCalls();
+}
+
+// Copies onto N parts, N from 1 to 32; host calls beside N one-part copies
+// (which read the source N times).
+void BM_CopyToParts(benchmark::State& state) {
+  const int destinations = static_cast<int>(state.range(0));
+  const bool rests = state.range(1) != 0;
+  const simhost::SimDocument document = Orchestra(destinations + 1);
+  const size_t onePart = OnePartCopyCalls(document, rests);
+
+  FreshHost();
+  SimHost::Get().Documents().Open(document);
+  size_t calls = 0;
+  int written = 0;
+  {
+    FCParts parts;
+    parts.LoadAll();
+    SimHost::Get().Log().Clear();
+    const std::vector<FCPart*> chosen = PartsOf(parts, 2, 0xFFFE);
+    FCCopyToPartsBlockHandler handler(parts.GetItemAt(1), rests);
+    for (FCPart* part : chosen) handler.AddDestination(part);
+    FCString name;
+    name.SetCString("Copy Layout (from Part 1 to several parts)");
+    FCUndoBlock block;
+    if (!block.Run(&handler, &name)) state.SkipWithError("nothing was copied");
+    written = handler.GetWrittenCount();
+    calls = HostCalls();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    SimHost::Get().Documents().Open(document);
+    SimHost::Get().Edits().Reset();
+    SimHost::Get().Log().Clear();
+    FCParts parts;
+    parts.LoadAll();
+    const std::vector<FCPart*> chosen = PartsOf(parts, 2, 0xFFFE);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CopyToParts(parts.GetItemAt(1), chosen, rests));
+  }
+  state.counters["parts"] = destinations;
+  state.counters["written"] = written;
+  state.counters["host_calls"] = static_cast<double>(calls);
+  state.counters["calls_per_part"] = static_cast<double>(calls) / destinations;
+  state.counters["one_part_copy_calls"] = static_cast<double>(onePart);
+  state.counters["vs_one_part_copies"] =
+      static_cast<double>(calls) / (static_cast<double>(onePart) * destinations);
+}
+BENCHMARK(BM_CopyToParts)
+    ->ArgsProduct({{1, 2, 4, 8, 16, 32}, {0, 1}})
+    ->ArgNames({"parts", "rests"})
+    ->Unit(benchmark::kMillisecond);
+
+// The verdicts for 20 parts, as the several-parts dialog computes them when
+// the source, the rests choice or the document changes; host calls beside 20
+// one-part copies' checks (their reads and checks up to the first write).
+void BM_VerdictsFor20Parts(benchmark::State& state) {
+  const bool rests = state.range(0) != 0;
+  const simhost::SimDocument document = Orchestra(21);
+  const size_t oneCheck = OnePartCheckCalls(document, rests);
+  FreshHost();
+  SimHost::Get().Documents().Open(document);
+  FCParts parts;
+  parts.LoadAll();
+  const std::vector<FCPart*> chosen = PartsOf(parts, 2, 21);
+  std::vector<FCPartVerdict> verdicts;
+  SimHost::Get().Log().Clear();
+  JudgeParts(parts.GetItemAt(1), rests, chosen, verdicts);
+  const size_t calls = HostCalls();
+  int ready = 0;
+  for (const FCPartVerdict& verdict : verdicts) ready += verdict.IsReady() ? 1 : 0;
+  size_t runs = 0;
+  for (auto _ : state) {
+    JudgeParts(parts.GetItemAt(1), rests, chosen, verdicts);
+    benchmark::DoNotOptimize(verdicts.data());
+    if (++runs % 64 == 0) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["ready"] = ready;
+  state.counters["host_calls"] = static_cast<double>(calls);
+  state.counters["twenty_one_part_checks"] = static_cast<double>(20 * oneCheck);
+  state.counters["vs_one_part_checks"] = static_cast<double>(calls) / (20.0 * oneCheck);
+}
+BENCHMARK(BM_VerdictsFor20Parts)->Arg(0)->Arg(1)->ArgName("rests")->Unit(benchmark::kMillisecond);
 
 // The timer's part-list refresh --------------------------------------------------------
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/FCString.h"
@@ -171,6 +173,71 @@ TEST_F(CopyLayout, SystemWithoutEndTakesFreezeEndFromSourceMeasures) {
   CheckedCopy copy;
   ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy));
   EXPECT_EQ(WordOf(copy.after.FindPart(2)->records.at(Key(kFreeze, 9)), 0), 14);
+}
+
+// Open systems (end measure below 1, no freeze record stored) take their end
+// from a count of the source's measures. Nothing is written while the source
+// is read, so the copy loads each measure number at most once for all of them,
+// gaps included; the records are those of a count per system (the oracle's).
+TEST_F(CopyLayout, OpenSystemsCountEachSourceMeasureOnce) {
+  struct Case {
+    const char* what;
+    uint16_t measures;
+    std::set<uint16_t> missing;                        // taken out of the source
+    std::vector<std::pair<int16_t, int16_t>> systems;  // first and end measure of 1, 2, ...
+    std::set<int16_t> frozen;                          // first measures with a freeze record
+  };
+  const Case cases[] = {
+      {"no gaps", 40, {}, {{1, 0}, {9, 0}, {17, -1}, {25, 0}, {33, 0}}, {}},
+      {"gaps",
+       40,
+       {8, 9, 20, 21, 22},
+       {{1, 0}, {5, 0}, {9, 0}, {10, 0}, {15, -1}, {23, 0}, {30, 0}, {41, 0}, {50, 0}},
+       {}},
+      {"out of order, closed, frozen and without a first measure",
+       30,
+       {12},
+       {{20, 0}, {15, 0}, {1, 5}, {5, 0}, {0, 0}, {-4, 0}, {13, 0}, {8, 0}, {3, 0}},
+       {13}},
+      {"no measure 1", 20, {1, 2}, {{1, 0}, {2, 0}, {3, 0}, {11, 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    DocumentBuilder builder;
+    builder.Score().Staves({1, 2}).Pages(2).Measures(c.measures).Systems(2, 6);
+    simhost::PartBuilder flute = builder.Part(1, "Flute");
+    flute.Staves({1}).Pages(3).Measures(c.measures);
+    for (uint16_t number : c.missing) flute.Without(kMeasure, number);
+    for (size_t index = 0; index < c.systems.size(); ++index)
+      flute.System(static_cast<uint16_t>(index + 1), c.systems[index].first,
+                   c.systems[index].second);
+    for (int16_t first : c.frozen) flute.FreezeSystem(static_cast<uint16_t>(first), 77);
+    builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(c.measures).Systems(4, 3);
+    builder.CurrentPart(2);
+
+    // The counts in system order, each number loaded only the first time,
+    // then the source's measures loaded from measure 1 on.
+    std::vector<uint16_t> expected;
+    std::set<int32_t> loaded;
+    for (const auto& system : c.systems) {
+      if (system.first <= 0 || system.second >= 1 || c.frozen.count(system.first) != 0) continue;
+      for (int32_t number = system.first; number <= 0xFFFF; ++number) {
+        if (loaded.insert(number).second) expected.push_back(static_cast<uint16_t>(number));
+        if (number > c.measures || c.missing.count(static_cast<uint16_t>(number)) != 0) break;
+      }
+    }
+    expected.push_back(1);
+    if (c.missing.count(1) == 0)
+      for (uint16_t number = 2; number <= c.measures; ++number)
+        if (c.missing.count(number) == 0) expected.push_back(number);
+
+    CheckedCopy copy;
+    ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy)) << c.what;
+    std::vector<uint16_t> sourceLoads;
+    for (const HostCall& call : Log().CallsTo("FX_LoadEData"))
+      if (call.args[0] == kMeasure && call.currentPartID == 1)
+        sourceLoads.push_back(call.address[0]);
+    EXPECT_EQ(sourceLoads, expected) << c.what;
+  }
 }
 
 TEST_F(CopyLayout, MeasuresTakeLeadTrailingValuesAndOnlyFlagBit800) {

@@ -2,6 +2,7 @@
 // built for staff systems, and multimeasure rests.
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
+#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCMultiMeasureRest.h"
 #include "framework/data/FCStaffSystem.h"
 #include "host/HostVersion.h"
@@ -195,6 +197,122 @@ TEST_F(FreezeSystems, ABuiltFreezeSystemIsSavedUnderTheFirstMeasure) {
   EXPECT_TRUE(freezes.SaveAll());
   EXPECT_EQ(Stored(0, KeyOf(FCFreezeSystem::kTag, 5)),
             (std::vector<uint8_t>{9, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// The measure numbers that counts for open systems starting at `firsts` load,
+// in order, in a part that stores `stored`: each count from its first measure
+// up to the first missing one; with `once`, only numbers no count loaded before.
+std::vector<int32_t> CountedMeasures(const std::set<int32_t>& stored,
+                                     const std::vector<int16_t>& firsts, bool once) {
+  std::vector<int32_t> counted;
+  std::set<int32_t> loaded;
+  for (int16_t first : firsts) {
+    for (int32_t number = first; first > 0 && number <= 0xFFFF; ++number) {
+      if (!once || loaded.insert(number).second) counted.push_back(number);
+      if (stored.count(number) == 0) break;
+    }
+  }
+  return counted;
+}
+
+class FreezeSystemsSharingAMemo : public DocumentFixture {
+ protected:
+  struct Made {
+    bool made = false;
+    uint16_t number = 0;
+    std::vector<uint8_t> bytes;
+  };
+
+  // Freeze records for open systems starting at `firsts`, in that order, in a
+  // score of measures 1 to `measures` without `missing`; the measure numbers
+  // loaded go to *loads.
+  std::vector<Made> Create(uint16_t measures, const std::set<int32_t>& missing,
+                           const std::vector<int16_t>& firsts, FCMeasureRunMemo* memo,
+                           std::vector<int32_t>* loads) {
+    DocumentBuilder builder;
+    builder.Score().Measures(measures);
+    for (int32_t number : missing)
+      builder.Score().Without(simhost::kTagMeasure, static_cast<uint16_t>(number));
+    for (size_t index = 0; index < firsts.size(); ++index)
+      builder.Score().System(static_cast<uint16_t>(index + 1), firsts[index], 0);
+    Open(builder);
+    FCStaffSystems systems;
+    EXPECT_EQ(systems.LoadAll(), static_cast<int32_t>(firsts.size()));
+    Log().Clear();
+    std::vector<Made> made;
+    for (int32_t index = 0; index < systems.GetCount(); ++index) {
+      std::unique_ptr<FCFreezeSystem> freeze(systems.GetItemAt(index)->CreateFreezeSystem(memo));
+      Made one;
+      if (freeze != nullptr) {
+        one.made = true;
+        one.number = freeze->GetRecordAddress().number;
+        one.bytes.assign(freeze->GetDataPointer(), freeze->GetDataPointer() + 12);
+      }
+      made.push_back(one);
+    }
+    loads->clear();
+    for (const simhost::HostCall& call : Log().CallsTo("FX_LoadEData"))
+      if (call.args[0] == simhost::kTagMeasure) loads->push_back(call.address[0]);
+    return made;
+  }
+};
+
+// Runs of loading measures learnt by one count serve later counts that start
+// inside them or reach them; the records come out as each count alone makes them.
+TEST_F(FreezeSystemsSharingAMemo, EachMeasureNumberIsLoadedOnceAndEveryRecordIsAsWithoutTheMemo) {
+  struct Case {
+    const char* what;
+    uint16_t measures;
+    std::set<int32_t> missing;
+    std::vector<int16_t> firsts;
+  };
+  std::set<int32_t> everyThird;
+  std::vector<int16_t> everyMeasure;
+  for (int16_t number = 1; number <= 95; ++number) {
+    if (number % 3 == 0) everyThird.insert(number);
+    everyMeasure.push_back(number);
+  }
+  const Case cases[] = {
+      {"no gaps", 40, {}, {1, 5, 9, 37, 40, 41, 45, 41}},
+      {"gaps", 40, {7, 8, 20}, {1, 4, 7, 8, 9, 15, 21, 30, 25, 20}},
+      {"descending", 40, {20}, {30, 10, 1, 35, 9}},
+      {"counts that reach a known run", 40, {}, {12, 5, 3, 1, 2}},
+      {"first measure 0 or below", 12, {}, {0, -3, 4, 2}},
+      {"a gap every third measure", 90, everyThird, everyMeasure},
+  };
+  for (const Case& c : cases) {
+    std::set<int32_t> stored;
+    for (int32_t number = 1; number <= c.measures; ++number)
+      if (c.missing.count(number) == 0) stored.insert(number);
+    std::vector<int32_t> loads;
+    const std::vector<Made> alone = Create(c.measures, c.missing, c.firsts, nullptr, &loads);
+    EXPECT_EQ(loads, CountedMeasures(stored, c.firsts, false)) << c.what << ", without the memo";
+    FCMeasureRunMemo memo;
+    const std::vector<Made> shared = Create(c.measures, c.missing, c.firsts, &memo, &loads);
+    EXPECT_EQ(loads, CountedMeasures(stored, c.firsts, true)) << c.what;
+    ASSERT_EQ(shared.size(), alone.size());
+    for (size_t index = 0; index < alone.size(); ++index) {
+      EXPECT_EQ(shared[index].made, alone[index].made) << c.what << ", system " << index + 1;
+      EXPECT_EQ(shared[index].number, alone[index].number) << c.what << ", system " << index + 1;
+      EXPECT_EQ(shared[index].bytes, alone[index].bytes) << c.what << ", system " << index + 1;
+    }
+  }
+}
+
+TEST_F(FreezeSystemsSharingAMemo, TheMemoAnswersOnlyInsideTheRunsItWasTold) {
+  FCMeasureRunMemo memo;
+  memo.Remember(5, 9);                                     // 5 to 8 load, 9 does not
+  memo.Remember(20, FCMeasureRunMemo::kBeyondLastNumber);  // all from 20 on load
+  memo.Remember(12, FCMeasureRunMemo::kBeyondLastNumber);  // a count from 12 reached 20
+  memo.Remember(0, 4);                                     // no measure 0: ignored
+  memo.Remember(11, 10);                                   // ends before it starts: ignored
+  const int32_t beyond = FCMeasureRunMemo::kBeyondLastNumber;
+  const std::pair<int32_t, int32_t> answers[] = {
+      {0, 0},  {4, 0},       {5, 9},       {8, 9},       {9, 9},           {10, 0},
+      {11, 0}, {12, beyond}, {19, beyond}, {20, beyond}, {0xFFFF, beyond},
+  };
+  for (const auto& answer : answers)
+    EXPECT_EQ(memo.KnownMissingFrom(answer.first), answer.second) << answer.first;
 }
 
 // Multimeasure rests ---------------------------------------------------------------

@@ -242,6 +242,102 @@ TEST_F(CopyFromDialog, DialogKeepsFollowingTheHostWhileTheErrorBoxIsOpen) {
   EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout ( from Oboe)");
 }
 
+// Saves the host refuses ------------------------------------------------------------
+
+TEST_F(CopyFromDialog, SavesTheHostRefusedAreNamedInOneWarningAfterTheCommittedCopy) {
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(CopyDocument());
+  // The host takes no page beyond Oboe's own first one.
+  Host().Documents().Refuse(simhost::Refusal::Of(simhost::HostCallKind::Save, simhost::kTagPage)
+                                .Numbers(2, 0xFFFF)
+                                .InPart(2));
+  dialog.SetChecked(IDC_MULTIMEASURE_RESTS, false);
+  dialog.SelectRow(IDC_PART_LIST, kFluteRow);
+  Log().Clear();
+  dialog.PressButton(IDC_COPY_BUTTON);
+
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  const simhost::CaughtMessageBox& box = boxes.Boxes()[0];
+  EXPECT_EQ(box.caption, u"Layout Partly Copied");
+  EXPECT_EQ(box.text,
+            u"The host did not accept all of the layout of 'Flute'. Not copied: pages 2\u20133."
+            u"\n\nThe rest of the layout was copied. Edit > Undo restores the part as it was "
+            u"before the copy.");
+  EXPECT_TRUE(box.styleKnown);
+  EXPECT_EQ(box.style, static_cast<uint32_t>(MB_ICONWARNING));
+  EXPECT_EQ(box.owner, HostWindow());
+  // The copy's flow is the same: committed, redrawn, and one undo restores it.
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(Host().Edits().CancelledCount(), 0u);
+  EXPECT_EQ(Log().Count("FX_RedrawMusic"), 1u);
+  EXPECT_EQ(RecordsOf(*Host().Documents().Current().FindPart(2), simhost::kTagStaffSystem),
+            RecordsOf(*Host().Documents().Current().FindPart(1), simhost::kTagStaffSystem));
+  ASSERT_TRUE(Host().Edits().Undo());
+  EXPECT_EQ(Changes(), "");
+}
+
+// The host does not open the edit -------------------------------------------------------
+
+struct NoEditCase {
+  const char* name;
+  int answer;  // IDYES or IDNO
+  bool refusePages;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoEditCase& row) { return out << row.name; }
+
+class WithoutAnEdit : public CopyFromDialog, public ::testing::WithParamInterface<NoEditCase> {};
+
+TEST_P(WithoutAnEdit, TheUserIsAskedFirstAndNoWritesNothing) {
+  const NoEditCase& row = GetParam();
+  MessageBoxCatcher boxes;
+  boxes.SetAnswer(row.answer);
+  DialogDriver dialog = OpenWith(CopyDocument());
+  if (row.refusePages)
+    Host().Documents().Refuse(simhost::Refusal::Of(simhost::HostCallKind::Save, simhost::kTagPage)
+                                  .Numbers(2, 0xFFFF)
+                                  .InPart(2));
+  dialog.SetChecked(IDC_MULTIMEASURE_RESTS, false);
+  dialog.SelectRow(IDC_PART_LIST, kFluteRow);
+  Host().Edits().RefuseNextStart();
+  Log().Clear();
+  dialog.PressButton(IDC_COPY_BUTTON);
+
+  ASSERT_GE(boxes.Boxes().size(), 1u);
+  const simhost::CaughtMessageBox& question = boxes.Boxes()[0];
+  EXPECT_EQ(question.caption, u"Copy Without Undo?");
+  EXPECT_EQ(question.text,
+            u"The host could not start an undoable edit, so this copy could not be undone with "
+            u"Edit > Undo.\n\nCopy the layout anyway?");
+  EXPECT_TRUE(question.styleKnown);
+  EXPECT_EQ(question.style, static_cast<uint32_t>(MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2));
+  EXPECT_TRUE(Host().Edits().UndoStack().empty());
+  if (row.answer == IDNO) {
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Log().Count("FX_SaveEData") + Log().Count("FX_DeleteEData"), 0u);
+    EXPECT_EQ(Changes(), "");
+    EXPECT_EQ(Log().Count("FX_RedrawMusic"), 0u);
+  } else {
+    EXPECT_EQ(RecordsOf(*Host().Documents().Current().FindPart(2), simhost::kTagStaffSystem),
+              RecordsOf(*Host().Documents().Current().FindPart(1), simhost::kTagStaffSystem));
+    EXPECT_EQ(Log().Count("FX_RedrawMusic"), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), row.refusePages ? 2u : 1u);
+    if (row.refusePages) {
+      EXPECT_EQ(boxes.Boxes()[1].caption, u"Layout Partly Copied");
+      EXPECT_NE(boxes.Boxes()[1].text.find(u"This copy cannot be undone."), std::u16string::npos);
+    }
+  }
+  EXPECT_TRUE(dialog.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WithoutAnEdit,
+                         ::testing::Values(NoEditCase{"No", IDNO, false},
+                                           NoEditCase{"Yes", IDYES, false},
+                                           NoEditCase{"YesWithRefusedPages", IDYES, true}),
+                         [](const ::testing::TestParamInfo<NoEditCase>& info) {
+                           return info.param.name;
+                         });
+
 // Nothing selected -------------------------------------------------------------------
 
 struct PressWay {
