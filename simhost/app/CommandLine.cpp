@@ -74,8 +74,10 @@ std::string UsageText() {
          DefaultDocument() +
          "\n"
          "  --demo             run the demonstration: layouts before, the dialog driven\n"
-         "                     as a person would, layouts after, one refused copy\n"
-         "  --pictures FOLDER  demo: save dialog-before.png and dialog-after.png there\n"
+         "                     as a person would, layouts after, one refused copy, then\n"
+         "                     a copy to several parts of samples/orchestra.simdoc\n"
+         "  --pictures FOLDER  demo: save dialog-before.png, dialog-after.png and\n"
+         "                     several-parts.png there\n"
          "  --plugin DLL       the plug-in to load (default: OstrelCopyPartLayout.dll\n"
          "                     beside this program)\n"
          "  --quit-after MS    interactive: close the window after MS milliseconds\n"
@@ -83,5 +85,9 @@ std::string UsageText() {
 }
 
 std::string DefaultDocument() { return ForWine(OSTREL_SOURCE_DIR "/samples/three-parts.simdoc"); }
+
+std::string SeveralPartsDocument() {
+  return ForWine(OSTREL_SOURCE_DIR "/samples/orchestra.simdoc");
+}
 
 }  // namespace simhost

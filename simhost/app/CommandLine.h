@@ -30,5 +30,7 @@ std::string UsageText();
 // The document the host opens when none is named: the demonstration's sample
 // in the source tree, as a path this program can open.
 std::string DefaultDocument();
+// The orchestral sample on which the demonstration copies to several parts.
+std::string SeveralPartsDocument();
 
 }  // namespace simhost

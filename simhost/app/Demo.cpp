@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "simhost/SimHost.h"
+#include "simhost/app/CommandLine.h"
 #include "simhost/app/DocumentFile.h"
 #include "simhost/app/HostWindow.h"
 #include "simhost/app/HostedPlugin.h"
@@ -27,6 +29,17 @@ constexpr int kCloseButton = 2;
 constexpr int kStatusLine = 103;
 constexpr int kPartList = 102;
 constexpr int kRestsBox = 104;
+constexpr int kSeveralPartsButton = 106;
+// The several-parts dialog; its copy and close buttons are 1 and 2 as well.
+constexpr int16_t kSeveralPartsDialog = 20129;
+constexpr int kSourceList = 202;
+constexpr int kTargetList = 204;
+constexpr int kTargetStatus = 205;
+constexpr int kTargetRestsBox = 206;
+constexpr int kSelectAll = 207;
+// The source of the several-parts copy: some parts can take its layout,
+// others cannot, for each of the two reasons.
+constexpr char16_t kSeveralPartsSource[] = u"Viola";
 constexpr DWORD kStepTimeoutMs = 5000;
 
 void Say(const std::string& line) {
@@ -188,6 +201,7 @@ class Demonstration {
   int Copy(DialogDriver& dialog);
   int Refuse(DialogDriver& dialog);
   int Undo(HostWindow& window);
+  int CopyToSeveralParts(HostWindow& window, DialogDriver& first);
 
   const AppOptions& options_;
   HostedPlugin plugin_;
@@ -230,6 +244,7 @@ int Demonstration::Run() {
   if (result == 0) result = Copy(dialog);
   if (result == 0) result = Refuse(dialog);
   if (result == 0) result = Undo(window);
+  if (result == 0) result = CopyToSeveralParts(window, dialog);
   if (dialog.IsOpen()) dialog.PressButton(kCloseButton);
   window.Close();
   MessagePump::RunPending();
@@ -355,6 +370,108 @@ int Demonstration::Undo(HostWindow& window) {
   Say(restored ? "  every part has its layout from before the copy again"
                : "  the layouts differ from those before the copy");
   return restored ? 0 : 1;
+}
+
+// Ready rows read "<part> — ready".
+bool IsReadyRow(const std::u16string& row) {
+  const std::u16string ready = u" \u2014 ready";
+  return row.size() > ready.size() && row.compare(row.size() - ready.size(), ready.size(), ready) == 0;
+}
+
+size_t ReadyRows(const DialogDriver& dialog) {
+  size_t ready = 0;
+  for (const std::u16string& row : dialog.Rows(kTargetList))
+    if (IsReadyRow(row)) ++ready;
+  return ready;
+}
+
+int Demonstration::CopyToSeveralParts(HostWindow& window, DialogDriver& first) {
+  Say("");
+  Say("Copy to several parts: the host opens samples/orchestra.simdoc");
+  std::string error;
+  if (!OpenDocumentFile(SeveralPartsDocument(), error)) {
+    std::fprintf(stderr, "FINALE.EXE: %s\n", error.c_str());
+    return 2;
+  }
+  window.Refresh();
+  const SimDocument& document = SimHost::Get().Documents().Current();
+  const SimPart* inView = SimHost::Get().Documents().CurrentPart();
+  Say("  " + std::to_string(document.parts.size()) + " parts; the host shows " +
+      (inView != nullptr ? PartName(*inView) : "no part"));
+  const std::vector<PartLayout> before = Layouts();
+  MessagePump::RunFor(250);  // the copy dialog follows the document
+
+  Say("  in the copy dialog, press " + Label(first, kSeveralPartsButton));
+  first.PressButton(kSeveralPartsButton);
+  MessagePump::RunUntil([] { return DialogDriver::Newest(kSeveralPartsDialog).IsOpen(); },
+                        kStepTimeoutMs);
+  DialogDriver dialog = DialogDriver::Newest(kSeveralPartsDialog);
+  if (!dialog.IsOpen()) {
+    Say("  the plug-in opened no second dialog");
+    return 1;
+  }
+  // Below the host's window, wide enough for the verdicts.
+  RECT host = {};
+  GetWindowRect(window.Window(), &host);
+  dialog.MoveTo(host.left, host.bottom + 8);
+  dialog.ResizeClientBy(260, 60);
+  MessagePump::RunFor(250);
+  Say("  the dialog \"" + Utf8(dialog.Caption()) + "\" opens, " + Label(dialog, kTargetRestsBox) +
+      (dialog.IsChecked(kTargetRestsBox) ? " ticked" : " cleared"));
+
+  const std::vector<std::u16string> sources = dialog.Rows(kSourceList);
+  const auto source = std::find(sources.begin(), sources.end(), kSeveralPartsSource);
+  if (source == sources.end()) {
+    Say("  the document has no part " + Utf8(kSeveralPartsSource) + " to copy from");
+    return 1;
+  }
+  dialog.SelectRow(kSourceList, static_cast<int>(source - sources.begin()));
+  Say("  under \"Copy the layout of:\" select \"" + Utf8(*source) + "\"");
+  Say("  \"To these parts:\", each part with its verdict:");
+  for (const std::u16string& row : dialog.Rows(kTargetList)) Say("    " + Utf8(row));
+  const size_t readyWithRests = ReadyRows(dialog);
+  dialog.SetChecked(kTargetRestsBox, false);
+  const size_t readyWithoutRests = ReadyRows(dialog);
+  dialog.SetChecked(kTargetRestsBox, true);
+  Say("  clearing " + Label(dialog, kTargetRestsBox) + " would make " +
+      std::to_string(readyWithoutRests) + " parts ready; it stays ticked (" +
+      std::to_string(readyWithRests) + " ready)");
+  dialog.PressButton(kSelectAll);
+  Say("  press " + Label(dialog, kSelectAll) + "; status line: \"" +
+      Utf8(dialog.Text(kTargetStatus)) + "\"");
+  const std::string picture = SavePicture(dialog, options_.pictures, "several-parts.png");
+  if (!picture.empty()) pictures_.push_back(picture);
+  if (!options_.pictures.empty() && picture.empty()) picturesFailed_ = true;
+
+  Say("  press " + Label(dialog, kCopyButton));
+  const CopyOutcome outcome = PressCopy(dialog, boxes_);
+  const std::vector<PartLayout> after = Layouts();
+  SayOutcome(outcome, after != before);
+  // The source and the parts that changed; the others by name.
+  std::vector<PartLayout> shownAfter;
+  std::vector<PartLayout> shownBefore;
+  std::string unchanged;
+  for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
+    if (after[i] != before[i] || after[i].name == Utf8(kSeveralPartsSource)) {
+      shownAfter.push_back(after[i]);
+      shownBefore.push_back(before[i]);
+    } else {
+      unchanged += (unchanged.empty() ? "" : ", ") + after[i].name;
+    }
+  }
+  Say("");
+  Say("Layout after (* changed by the copy):");
+  SayLayouts(shownAfter, SimHost::Get().Documents().Current().currentPartID, &shownBefore);
+  if (!unchanged.empty()) std::fputs(Indented("unchanged: " + unchanged, "  ").c_str(), stdout);
+
+  Say("");
+  Say("Edit > Undo " + Utf8(outcome.editName));
+  window.Undo();
+  const bool restored = Layouts() == before;
+  Say(restored ? "  every part has its layout from before the copy again"
+               : "  the layouts differ from those before the copy");
+  dialog.PressButton(kCloseButton);
+  return outcome.committed && restored ? 0 : 1;
 }
 
 }  // namespace

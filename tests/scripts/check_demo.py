@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Runs the demonstration end to end, FINALE.EXE --demo under Wine on a sample
 document, and checks what a newcomer sees: the layouts before and after, the
-copy as one named host edit, a refused copy with its message, the undo, and
-the two pictures of the dialog, each a PNG that decodes to a dialog-sized
-picture.
+copy as one named host edit, a refused copy with its message, the undo, the
+copy to several parts of the orchestral sample with a verdict for each part
+and its undo, and the pictures of both dialogs, each a PNG that decodes to a
+dialog-sized picture.
 
 Usage: check_demo.py <wine> <FINALE.EXE> <sample document> <picture folder>
 """
@@ -59,10 +60,18 @@ def main():
                  'done: the host\'s edit "Copy Layout ( from ', "Layout after",
                  "refused, message box", "the host's edit was cancelled; the document is unchanged",
                  "Edit > Undo Copy Layout ( from ", "every part has its layout from before the copy",
+                 'the dialog "Copy Layout to Several Parts" opens',
+                 "Harp \u2014 2 staves (Viola has 1)",
+                 "Flute 1 \u2014 notes under Viola's multi-measure rests in measures",
+                 "Bassoon \u2014 ready", 'status line: "5 of 5 selected parts are ready"',
+                 'done: the host\'s edit "Copy Layout (from Viola to 5 parts)"',
+                 "Edit > Undo Copy Layout (from Viola to 5 parts)",
                  "Pictures of the dialog:"):
         if text not in done.stdout:
             failures.append("the output lacks %r" % text)
-    for name in ("dialog-before.png", "dialog-after.png"):
+    if done.stdout.count("every part has its layout from before the copy again") != 2:
+        failures.append("not both undos restored every part")
+    for name in ("dialog-before.png", "dialog-after.png", "several-parts.png"):
         path = os.path.join(pictures, name)
         if not os.path.isfile(path):
             failures.append("no picture " + path)
