@@ -33,7 +33,8 @@ Dialog* NewDialog() {
 template <typename Dialog>
 void DeleteDialog(Dialog*& dialog) {
   if (dialog == nullptr) return;
-  if (dialog->GetWindowHandle() != nullptr) KillTimer(dialog->GetWindowHandle(), Dialog::kPollTimerID);
+  if (dialog->GetWindowHandle() != nullptr)
+    KillTimer(dialog->GetWindowHandle(), Dialog::kPollTimerID);
   delete dialog;
   dialog = nullptr;
 }

@@ -79,8 +79,7 @@ void RedrawCurrentRegions() {
 
 }  // namespace
 
-FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui)
-    : FCResourceWindow(IDD_COPY_TO_PARTS), ui(ui) {}
+FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui) : FCResourceWindow(IDD_COPY_TO_PARTS), ui(ui) {}
 
 // The parts go first; the base then ends a window that still exists and
 // deletes the controls.
@@ -207,7 +206,8 @@ void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
   if (rows == targetRows) return;
   std::set<uint16_t> selected;
   for (size_t row = 0; row < targetRows.size(); ++row)
-    if (targetList->IsItemSelected(static_cast<int32_t>(row))) selected.insert(targetRows[row].partID);
+    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
+      selected.insert(targetRows[row].partID);
   const int32_t top = targetList->GetTopItem();
 
   targetList->Clear();

@@ -53,9 +53,7 @@ class FCCopyToPartsDialog : public FCResourceWindow {
   struct Row {
     uint16_t partID;
     std::u16string text;
-    bool operator==(const Row& other) const {
-      return partID == other.partID && text == other.text;
-    }
+    bool operator==(const Row& other) const { return partID == other.partID && text == other.text; }
   };
 
   // Judges the target parts against the selected source and shows the

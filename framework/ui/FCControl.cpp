@@ -156,8 +156,8 @@ int32_t FCCtrlListBox::GetItemCount() {
 
 // LB_ERR (-1) for a row that does not exist reads as not selected.
 bool FCCtrlListBox::IsItemSelected(int32_t row) {
-  return SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_GETSEL,
-                             static_cast<WPARAM>(row), 0) > 0;
+  return SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_GETSEL, static_cast<WPARAM>(row),
+                             0) > 0;
 }
 
 void FCCtrlListBox::SetItemSelected(int32_t row, bool selected) {

@@ -375,7 +375,8 @@ int Demonstration::Undo(HostWindow& window) {
 // Ready rows read "<part> — ready".
 bool IsReadyRow(const std::u16string& row) {
   const std::u16string ready = u" \u2014 ready";
-  return row.size() > ready.size() && row.compare(row.size() - ready.size(), ready.size(), ready) == 0;
+  return row.size() > ready.size() &&
+         row.compare(row.size() - ready.size(), ready.size(), ready) == 0;
 }
 
 size_t ReadyRows(const DialogDriver& dialog) {

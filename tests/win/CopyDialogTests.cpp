@@ -432,9 +432,9 @@ TEST_F(CopyDialog, ReactivationCatchesUpWithTheHostAtOnce) {
 
 TEST_F(CopyDialog, EnlargingMovesAndStretchesTheControls) {
   DialogDriver dialog = OpenWith(ThreePartDocument(2));
-  const int items[] = {IDC_PART_LIST,          IDC_STATUS_TEXT, IDC_COPY_BUTTON, IDC_CLOSE_BUTTON,
-                       IDC_MULTIMEASURE_RESTS, IDC_VIEW_BUTTON, IDC_PART_LABEL,
-                       IDC_SEVERAL_PARTS_BUTTON};
+  const int items[] = {IDC_PART_LIST,    IDC_STATUS_TEXT,         IDC_COPY_BUTTON,
+                       IDC_CLOSE_BUTTON, IDC_MULTIMEASURE_RESTS,  IDC_VIEW_BUTTON,
+                       IDC_PART_LABEL,   IDC_SEVERAL_PARTS_BUTTON};
   std::vector<RECT> before;
   for (int item : items) before.push_back(dialog.ItemRect(item));
   const SIZE client = dialog.ClientSize();

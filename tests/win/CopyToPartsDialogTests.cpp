@@ -34,7 +34,10 @@ DocumentBuilder Orchestra(uint16_t shown = 2) {
   DocumentBuilder builder;
   builder.Score().Staves({1, 2, 3, 4, 5, 6, 7}).Pages(2).Measures(48).Systems(4, 12);
   builder.Part(1, "Flute").Staves({1}).Pages(3).Measures(48).Systems(6, 8);
-  builder.Part(1, "Flute").MultiMeasureRest(13, 17).MultiMeasureRest(20, 22).MultiMeasureRest(41, 42);
+  builder.Part(1, "Flute")
+      .MultiMeasureRest(13, 17)
+      .MultiMeasureRest(20, 22)
+      .MultiMeasureRest(41, 42);
   builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(48).Systems(8, 6);
   builder.Part(3, "Horns").Staves({3, 4}).Pages(4).Measures(48).Systems(6, 8);
   builder.Part(4, "Violin").Staves({5}).Pages(4).Measures(48).Systems(6, 8);
@@ -126,10 +129,9 @@ class CopyToPartsDialog : public PluginHostFixture {
       shown.CurrentPart(destination);
       OpenDocument(shown);
       Host().Edits().Reset();
-      const std::u16string status =
-          u"Current part: " + Host().Documents().CurrentPart()->name16;
-      EXPECT_TRUE(MessagePump::RunUntil(
-          [&] { return first_.Text(IDC_STATUS_TEXT) == status; }, kFollowTimeout));
+      const std::u16string status = u"Current part: " + Host().Documents().CurrentPart()->name16;
+      EXPECT_TRUE(MessagePump::RunUntil([&] { return first_.Text(IDC_STATUS_TEXT) == status; },
+                                        kFollowTimeout));
       const Rows rows = first_.Rows(IDC_PART_LIST);
       const auto flute = std::find(rows.begin(), rows.end(), u"Flute");
       EXPECT_NE(flute, rows.end());
@@ -244,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"FluteWithRests",
                     u"Flute",
                     true,
-                    {u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests,
-                     u"Viola \u2014 ready", u"Part 6 \u2014 ready"},
+                    {u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)",
+                     kViolinUnderRests, u"Viola \u2014 ready", u"Part 6 \u2014 ready"},
                     u"No parts selected (3 of 5 parts are ready)"},
         // Unticking the rests clears what only the rests stood in the way of.
         VerdictCase{"FluteWithoutRests",
@@ -262,13 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
                      u"Part 6 \u2014 1 staff (Horns has 2)"},
                     u"No parts selected (0 of 5 parts are ready)"},
         // A part without a name is named by its number, as source and in the verdicts.
-        VerdictCase{"UnnamedPart",
-                    u"Part 6",
-                    true,
-                    {u"Flute \u2014 ready", u"Oboe \u2014 ready",
-                     u"Horns \u2014 2 staves (Part 6 has 1)", u"Violin \u2014 ready",
-                     u"Viola \u2014 ready"},
-                    u"No parts selected (4 of 5 parts are ready)"}),
+        VerdictCase{
+            "UnnamedPart",
+            u"Part 6",
+            true,
+            {u"Flute \u2014 ready", u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Part 6 has 1)",
+             u"Violin \u2014 ready", u"Viola \u2014 ready"},
+            u"No parts selected (4 of 5 parts are ready)"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
 
 TEST_F(CopyToPartsDialog, RestsWithSeveralRangesAndTheRowsThatFollowTheBox) {
@@ -277,13 +279,15 @@ TEST_F(CopyToPartsDialog, RestsWithSeveralRangesAndTheRowsThatFollowTheBox) {
   document.Entries(5, 21, 0, 1);
   DialogDriver dialog = OpenWith(document);
   ChooseSource(dialog, u"Flute");
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2],
-            u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
+  EXPECT_EQ(
+      dialog.Rows(IDC_TARGET_LIST)[2],
+      u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
   dialog.SetChecked(IDC_TARGET_RESTS, false);
   EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2], u"Violin \u2014 ready");
   dialog.SetChecked(IDC_TARGET_RESTS, true);
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2],
-            u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
+  EXPECT_EQ(
+      dialog.Rows(IDC_TARGET_LIST)[2],
+      u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
 }
 
 // Selecting -------------------------------------------------------------------------
@@ -413,10 +417,11 @@ TEST_F(CopyToPartsDialog, RefusedSavesAreNamedPartByPartInOneWarning) {
   ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, u"Layout Partly Copied");
-  EXPECT_EQ(boxes.Boxes()[0].text,
-            u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: pages "
-            u"2\u20133\nViola: pages 1\u20133\n\nThe rest of the layout was copied. Edit > Undo restores "
-            u"the parts as they were before the copy.");
+  EXPECT_EQ(
+      boxes.Boxes()[0].text,
+      u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: pages "
+      u"2\u20133\nViola: pages 1\u20133\n\nThe rest of the layout was copied. Edit > Undo restores "
+      u"the parts as they were before the copy.");
   EXPECT_EQ(boxes.Boxes()[0].style, static_cast<uint32_t>(MB_ICONWARNING | MB_OK));
 }
 
@@ -468,10 +473,10 @@ TEST_P(NoCopyInsideACopy, PressesWhileItsBoxIsOpenStartNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, NoCopyInsideACopy,
-    ::testing::Values(InsideCase{"TheMessageAfterTheCopy", false, {u"Oboe", u"Violin"},
-                                 u"Parts Not Copied"},
-                      InsideCase{"TheQuestionBeforeACopyWithoutUndo", true, {u"Oboe", u"Viola"},
-                                 u"Copy Without Undo?"}),
+    ::testing::Values(
+        InsideCase{"TheMessageAfterTheCopy", false, {u"Oboe", u"Violin"}, u"Parts Not Copied"},
+        InsideCase{
+            "TheQuestionBeforeACopyWithoutUndo", true, {u"Oboe", u"Viola"}, u"Copy Without Undo?"}),
     [](const ::testing::TestParamInfo<InsideCase>& info) { return info.param.name; });
 
 TEST_F(CopyToPartsDialog, DeclinedCopyWithoutUndoWritesNothingAndSaysNothingMore) {
@@ -497,9 +502,7 @@ struct NothingReadyCase {
   std::u16string status;
 };
 
-std::ostream& operator<<(std::ostream& out, const NothingReadyCase& row) {
-  return out << row.name;
-}
+std::ostream& operator<<(std::ostream& out, const NothingReadyCase& row) { return out << row.name; }
 
 class NothingReady : public CopyToPartsDialog,
                      public ::testing::WithParamInterface<NothingReadyCase> {};
@@ -527,13 +530,16 @@ TEST_P(NothingReady, CopyIsDisabledAndEnterBeeps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NothingReady,
     ::testing::Values(
-        NothingReadyCase{"NothingSelected", 2, u"Flute", {},
-                         u"No parts selected (3 of 5 parts are ready)"},
-        NothingReadyCase{"OnlyPartsThatAreNotReady", 2, u"Flute", {u"Horns", u"Violin"},
+        NothingReadyCase{
+            "NothingSelected", 2, u"Flute", {}, u"No parts selected (3 of 5 parts are ready)"},
+        NothingReadyCase{"OnlyPartsThatAreNotReady",
+                         2,
+                         u"Flute",
+                         {u"Horns", u"Violin"},
                          u"0 of 2 selected parts are ready"},
         // The score shown: no source is selected, and nothing is judged.
-        NothingReadyCase{"NoSource", 0, u"", {u"Oboe"},
-                         u"Select the part whose layout is to be copied"}),
+        NothingReadyCase{
+            "NoSource", 0, u"", {u"Oboe"}, u"Select the part whose layout is to be copied"}),
     [](const ::testing::TestParamInfo<NothingReadyCase>& info) { return info.param.name; });
 
 // Following the host ----------------------------------------------------------------
@@ -572,10 +578,13 @@ TEST_F(CopyToPartsDialog, APartRemovedWhileOpenLeavesBothListsAtTheNextRefresh) 
   shrunk.Part(5, "Viola").Without(simhost::kTagPart, 5);
   OpenDocument(shrunk);
   EXPECT_TRUE(MessagePump::RunUntil(
-      [&] { return dialog.Rows(IDC_SOURCE_LIST) == Rows{u"Flute", u"Oboe", u"Horns", u"Violin"}; },
+      [&] {
+        return dialog.Rows(IDC_SOURCE_LIST) == Rows{u"Flute", u"Oboe", u"Horns", u"Violin"};
+      },
       kFollowTimeout));
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST),
-            (Rows{u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests}));
+  EXPECT_EQ(
+      dialog.Rows(IDC_TARGET_LIST),
+      (Rows{u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests}));
   EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 0);
   EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{0, 2}));
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"1 of 2 selected parts is ready");
@@ -621,11 +630,11 @@ TEST_F(CopyToPartsDialog, EnlargingMovesAndStretchesTheControls) {
     int change[4];  // left, top, right, bottom
   };
   const Item items[] = {
-      {IDC_TARGET_LIST, {0, 0, 40, 30}},   {IDC_TARGET_STATUS, {0, 30, 40, 30}},
-      {IDC_COPY_BUTTON, {40, 0, 40, 0}},   {IDC_CLOSE_BUTTON, {40, 0, 40, 0}},
-      {IDC_SELECT_ALL, {40, 0, 40, 0}},    {IDC_SELECT_NONE, {40, 0, 40, 0}},
-      {IDC_SOURCE_LIST, {0, 0, 0, 0}},     {IDC_SOURCE_LABEL, {0, 0, 0, 0}},
-      {IDC_TARGET_LABEL, {0, 0, 0, 0}},    {IDC_TARGET_RESTS, {0, 0, 0, 0}},
+      {IDC_TARGET_LIST, {0, 0, 40, 30}}, {IDC_TARGET_STATUS, {0, 30, 40, 30}},
+      {IDC_COPY_BUTTON, {40, 0, 40, 0}}, {IDC_CLOSE_BUTTON, {40, 0, 40, 0}},
+      {IDC_SELECT_ALL, {40, 0, 40, 0}},  {IDC_SELECT_NONE, {40, 0, 40, 0}},
+      {IDC_SOURCE_LIST, {0, 0, 0, 0}},   {IDC_SOURCE_LABEL, {0, 0, 0, 0}},
+      {IDC_TARGET_LABEL, {0, 0, 0, 0}},  {IDC_TARGET_RESTS, {0, 0, 0, 0}},
   };
   std::vector<RECT> before;
   for (const Item& item : items) before.push_back(dialog.ItemRect(item.id));
