@@ -2,7 +2,7 @@
 """Checks the release zip as a user receives it: exactly the plug-in under its
 host name (.fxt) and its library name (.dll), both byte for byte the built
 DLL, the user guide and the licence, in one folder named after the release.
-The guide must name every element of the dialog built into the DLL with its
+The guide must name every element of the dialogs built into the DLL with its
 access key, and the refusal messages, status texts and undo name it explains.
 
 Usage: check_release.py <release zip> <built DLL>
@@ -30,6 +30,9 @@ SHOWN_TEXTS = [
     ", where a multi-measure rest needs to be placed.",
     "Clear the measures that cover multi-measure rests before you copy the layout.",
     "Copy Layout ( from ",
+    "Copy Layout to Several Parts",
+    "Copy Layout (from ",
+    "selected parts are ready",
     '"Plug-ins" folder',
 ]
 
@@ -46,12 +49,13 @@ def flat(text):
 
 
 def dialog_controls(dll):
-    """(text, access key) of each control of the DLL's dialog with a text."""
+    """(text, access key) of each control of the DLL's dialogs with a text."""
     rc = subprocess.run([WINDRES, "-i", dll, "-O", "rc"], check=True, capture_output=True,
                         text=True).stdout
     controls = []
     for text, control_id in re.findall(r'CONTROL "([^"]*)", (\d+),', rc):
-        if text == "" or control_id == "103":  # the list; the status line's placeholder
+        # The lists; the placeholders of the two dialogs' status lines.
+        if text == "" or control_id in ("103", "205"):
             continue
         key = re.search(r"&(\w)", text)
         controls.append((text.replace("&", ""), key.group(1).upper() if key else None))

@@ -621,6 +621,34 @@ TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
 }
 
+TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
+  // Thirty parts of one staff each; part 1 has a rest over 5 and 6, under
+  // which part 30 plays.
+  DocumentBuilder document;
+  document.Score();
+  for (uint16_t id = 1; id <= 30; ++id)
+    document.Part(id, "Part " + std::to_string(id) + "x")
+        .Staves({static_cast<int16_t>(id)})
+        .Measures(8);
+  document.Part(1, "Part 1x").MultiMeasureRest(5, 7);
+  document.Entries(30, 6, 0, 1);
+  document.CurrentPart(1);
+  DialogDriver dialog = OpenWith(document);
+  ChooseTargets(dialog, {u"Part 25x", u"Part 30x"});
+  HWND list = dialog.Item(IDC_TARGET_LIST);
+  SendMessageW(list, LB_SETTOPINDEX, 15, 0);
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  ASSERT_GT(top, 0) << "the list must be scrolled for this test";
+  ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[28],
+            u"Part 30x \u2014 notes under Part 1x's multi-measure rests in measure 6");
+
+  dialog.SetChecked(IDC_TARGET_RESTS, false);  // one row reads otherwise: a rebuild
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[28], u"Part 30x \u2014 ready");
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+  EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{23, 28}));
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
+}
+
 // Size and host versions ------------------------------------------------------------
 
 TEST_F(CopyToPartsDialog, EnlargingMovesAndStretchesTheControls) {
