@@ -12,6 +12,7 @@
 
 #include "simhost/DocumentDiff.h"
 #include "simhost/win/MessageBoxCatcher.h"
+#include "tests/support/ProcessCensus.h"
 #include "tests/win/BeepCounter.h"
 #include "tests/win/PluginHostFixture.h"
 
@@ -209,8 +210,37 @@ TEST_F(CopyToPartsDialog, TeardownEndsAnOpenWindow) {
   Plugin().Terminate(0);
   EXPECT_FALSE(dialog.IsOpen());
   EXPECT_FALSE(first_.IsOpen());
-  MessagePump::RunFor(300);  // no timer of a destroyed dialog fires
   EXPECT_TRUE(Host().Dialogs().OpenDialogs().empty());
+  EXPECT_EQ(census::TimerMessagesDuring(300), 0) << "a timer outlived its dialog";
+}
+
+TEST_F(CopyToPartsDialog, AHundredOpeningsCopiesAndUndosLeaveNothingBehind) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  dialog.PressButton(IDC_CLOSE_BUTTON);
+  const auto cycle = [this] {
+    DialogDriver opened = OpenSecond();
+    ASSERT_TRUE(opened.IsOpen());
+    opened.PressButton(IDC_SELECT_ALL);
+    opened.PressButton(IDC_COPY_BUTTON);
+    ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+    ASSERT_TRUE(Host().Edits().Undo());
+    opened.PressButton(IDC_CLOSE_BUTTON);
+    ASSERT_FALSE(opened.IsOpen());
+    Host().Edits().Reset();
+    Log().Clear();
+  };
+  for (int i = 0; i < 5; ++i) cycle();  // the first openings fill caches
+  const census::Census before = census::Take();
+  for (int i = 0; i < 100; ++i) {
+    cycle();
+    if (HasFatalFailure()) return;
+  }
+  const census::Census after = census::Take();
+  EXPECT_EQ(after.windows, before.windows);
+  EXPECT_LE(static_cast<long>(after.heapBlocks) - static_cast<long>(before.heapBlocks), 64)
+      << "before: " << before.Describe() << "; after: " << after.Describe();
+  EXPECT_EQ(Host().Documents().Current(), before_);
+  EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
 }
 
 // Verdicts --------------------------------------------------------------------------
