@@ -88,5 +88,6 @@ add_test(NAME release.package_contents
 add_test(NAME release.installer
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py
     ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
-    $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION})
+    $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
+    ${CMAKE_SOURCE_DIR}/LICENSE)
 set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
