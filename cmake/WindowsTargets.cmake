@@ -113,7 +113,8 @@ gtest_discover_tests(nohost_tests
 # the dialog template and the version resource.
 add_test(NAME dll.binary_contract
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_dll.py
-    $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check)
+    $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check ${PROJECT_VERSION}
+    ${CMAKE_SOURCE_DIR}/LICENSE)
 
 # --- The release packages: installer and zip ---------------------------------
 include(${CMAKE_SOURCE_DIR}/cmake/Packaging.cmake)
