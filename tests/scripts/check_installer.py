@@ -14,7 +14,8 @@ against fake host folders under C:\\Program Files:
   Finale folder without Plug-ins), and other plug-ins and a .dll twin there
   are kept in silent use; the uninstall command from the entry removes only
   what was installed;
-- a /D folder that does not exist is refused, with nothing written.
+- a /D folder that does not exist is refused, and so is a silent install
+  that finds no host folder, with nothing written.
 
 Usage: check_installer.py <wine> <setup.exe> <stripped .fxt> <FINALE.EXE>
                           <sample document> <version> <LICENSE>
@@ -252,6 +253,19 @@ def main():
             fail("the refused install created the folder")
         if prefix.entry() is not None:
             fail("the refused install wrote an entry")
+
+        # 6. No host folder found and no /D: refused, nothing written.
+        clean(prefix)
+        done = prefix.run_setup(setup, "/S")
+        if done.returncode == 0:
+            fail("the silent install without a host folder and without /D succeeded")
+        if prefix.entry() is not None:
+            fail("the install without a host folder wrote an entry")
+        strays = [os.path.join(base, name)
+                  for base, _, files in os.walk(os.path.join(prefix.root, "drive_c"))
+                  for name in files if name in (PLUGIN, UNINSTALLER)]
+        if strays:
+            fail("the install without a host folder wrote %s" % strays)
     finally:
         clean(prefix)
 
