@@ -15,6 +15,11 @@ set_target_properties(OstrelCopyPartLayout PROPERTIES
 target_include_directories(OstrelCopyPartLayout PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(OstrelCopyPartLayout PRIVATE ostrel_core user32)
 ostrel_warnings(OstrelCopyPartLayout)
+include(${CMAKE_SOURCE_DIR}/cmake/ProductInfo.cmake)
+ostrel_product_info(OstrelCopyPartLayout)
+# What the packages are made from: the built plug-in and the target that builds it.
+set(OSTREL_PLUGIN_TARGET OstrelCopyPartLayout)
+set(OSTREL_PLUGIN_DLL $<TARGET_FILE:OstrelCopyPartLayout>)
 
 # Copies the plug-in next to a program that loads it, on every build: a
 # rebuilt DLL must reach the program also when the program itself is unchanged.
@@ -108,10 +113,11 @@ gtest_discover_tests(nohost_tests
 # the dialog template and the version resource.
 add_test(NAME dll.binary_contract
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_dll.py
-    $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check)
+    $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check ${PROJECT_VERSION}
+    ${CMAKE_SOURCE_DIR}/LICENSE)
 
-# --- The release package -----------------------------------------------------
-include(${CMAKE_SOURCE_DIR}/cmake/ReleasePackage.cmake)
+# --- The release packages: installer and zip ---------------------------------
+include(${CMAKE_SOURCE_DIR}/cmake/Packaging.cmake)
 
 # --- The stand-in host program as a person starts it ------------------------
 set(OSTREL_DEMO_SAMPLE ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc)

@@ -33,7 +33,7 @@ fi
 echo "[1/4] packages: checking what this machine needs (the first time installs them, a minute or two)"
 scripts/setup.sh
 
-echo "[2/4] build: the plug-in DLL, the stand-in host FINALE.EXE and the release zip (mingw-w64 i686)"
+echo "[2/4] build: the plug-in DLL, the stand-in host FINALE.EXE, the installer and the release zip (mingw-w64 i686)"
 mkdir -p build
 if ! { cmake --preset win32 && cmake --build --preset win32 -j "$jobs" --target finale_host release_package; } \
     >build/main-build.log 2>&1; then
@@ -53,8 +53,11 @@ echo
 status=0
 wine build/win32/host/FINALE.EXE "${arguments[@]}" || status=$?
 echo
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
 case "$status" in
-  0) echo "The release zip for users of the host: build/win32/release/OstrelCopyPartLayout-1.0.4-win32.zip" ;;
+  0) echo "For users of the host, in build/win32/release:"
+     echo "  the installer  OstrelCopyPartLayout-$version-setup.exe"
+     echo "  the zip        OstrelCopyPartLayout-$version-win32.zip" ;;
   3) echo "The demonstration stopped early: the plug-in built here has no copy dialog yet." ;;
   *) echo "FINALE.EXE ended with exit code $status." ;;
 esac

@@ -4,7 +4,7 @@ imports, the absence of static initialisers of its own, the templates of the
 copy dialog and of the several-parts dialog (read byte for byte from the
 compiled resource) and the version resource.
 
-Usage: check_dll.py <OstrelCopyPartLayout.dll> <scratch folder>
+Usage: check_dll.py <OstrelCopyPartLayout.dll> <scratch folder> <version> <LICENSE>
 """
 import os
 import re
@@ -180,23 +180,30 @@ def check_dialog(resource_id, template, expected_template):
             fail("list %d of dialog %d sorts" % (control[0], resource_id))
 
 
-def check_version(block):
+def check_version(block, version, licence):
     fixed = block.find(struct.pack("<I", 0xFEEF04BD))
     if fixed < 0:
         fail("no fixed file information in the version resource")
         return
     _sig, _struct_version, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", block, fixed)
-    if (file_ms, file_ls, product_ms, product_ls) != (0x00010000, 0x00040000, 0x00010000, 0x00040000):
-        fail("version numbers are not 1,0,4,0")
+    major, minor, patch = (int(part) for part in version.split("."))
+    numbers = ((major << 16) | minor, patch << 16)
+    if (file_ms, file_ls) != numbers or (product_ms, product_ls) != numbers:
+        fail("version numbers are not %d,%d,%d,0" % (major, minor, patch))
+    # The publisher and copyright are the licence's copyright line.
+    copyright = re.search(r"^Copyright \(c\) \d+ (.+)$", open(licence).read(), re.M)
     text = block.decode("utf-16-le", errors="ignore")
     for key, value in (("FileDescription", "Ostrel Copy Part Layout plug-in for Finale(R)"),
-                       ("ProductName", "Ostrel Copy Part Layout")):
+                       ("ProductName", "Ostrel Copy Part Layout"),
+                       ("FileVersion", version + ".0"), ("ProductVersion", version + ".0"),
+                       ("CompanyName", copyright.group(1)),
+                       ("LegalCopyright", copyright.group(0))):
         if not re.search(key + r"\x00+" + re.escape(value) + r"\x00", text):
             fail("version resource lacks %s \"%s\"" % (key, value))
 
 
 def main():
-    dll, scratch = sys.argv[1], sys.argv[2]
+    dll, scratch, version, licence = sys.argv[1:5]
     os.makedirs(scratch, exist_ok=True)
     headers = run(OBJDUMP, "-p", dll)
     check_exports(headers)
@@ -212,16 +219,16 @@ def main():
             check_dialog(resource_id, found[(RT_DIALOG, resource_id)], expected_template)
         else:
             fail("no dialog resource %d" % resource_id)
-    version = [body for (kind, _), body in found.items() if kind == RT_VERSION]
-    if version:
-        check_version(version[0])
+    version_blocks = [body for (kind, _), body in found.items() if kind == RT_VERSION]
+    if version_blocks:
+        check_version(version_blocks[0], version, licence)
     else:
         fail("no version resource")
 
     if failures:
         return 1
     print("DLL contract holds: 7 plain exports; imports %s; no static initialisers; "
-          "dialogs 20128 and 20129 and version 1.0.4.0 as specified" % ", ".join(imported))
+          "dialogs 20128 and 20129 and version %s.0 as specified" % (", ".join(imported), version))
     return 0
 
 

@@ -1,40 +1,43 @@
 #!/usr/bin/env python3
-"""Checks the release zip as a user receives it: exactly the plug-in under its
-host name (.fxt) and its library name (.dll), both byte for byte the built
-DLL, the user guide and the licence, in one folder named after the release.
-The guide must name every element of the dialogs built into the DLL with its
-access key, and the refusal messages, status texts and undo name it explains.
+"""Checks the release zip as a user receives it:
 
-Usage: check_release.py <release zip> <built DLL>
+- one folder named after the zip, holding exactly the plug-in under its host
+  name (.fxt), the user guide, the licence, the changelog and the third-party
+  notices, each text file being its source with Windows line ends;
+- the packaged plug-in is the stripped build: no debug sections, no symbol
+  table, the same code and resources as the unstripped DLL;
+- the notices name the runtime code that the DLL really carries;
+- the guide names every text the plug-in shows: each dialog's caption and
+  controls (with their Alt keys), read from the resource scripts, and every
+  text of the plug-in's code (status lines, messages and their titles, the
+  undo name, the menu command), read from the string literals of plugin/*.cpp,
+  so that a new dialog or message is checked without editing this test.
+
+Usage: check_release.py <release zip> <stripped .fxt> <unstripped DLL> <source folder>
 """
+import glob
 import os
 import re
+import struct
 import subprocess
 import sys
 import zipfile
 
-WINDRES = "i686-w64-mingw32-windres"
+NM = "i686-w64-mingw32-nm"
 
-# Texts the plug-in shows, as the guide must quote them.
-SHOWN_TEXTS = [
-    "Ostrel Copy Part Layout...",
-    "Current part: ",
-    "Current view is the score. (Can't copy to the score...)",
-    "No parts to copy from",
-    "Error: Couldn't find current part!!!",
-    "Error - Can't Copy",
-    "The layout can only be copied if the number of staves are identical in the source "
-    "and destination parts.",
-    "Multi-measure Rest Error",
-    "The current part has note/rest entries in measure #",
-    ", where a multi-measure rest needs to be placed.",
-    "Clear the measures that cover multi-measure rests before you copy the layout.",
-    "Copy Layout ( from ",
-    "Copy Layout to Several Parts",
-    "Copy Layout (from ",
-    "selected parts are ready",
-    '"Plug-ins" folder',
-]
+TEXT_FILES = {
+    "UserGuide.txt": "docs/user-guide.md",
+    "LICENSE.txt": "LICENSE",
+    "CHANGELOG.txt": "CHANGELOG.md",
+    "THIRD-PARTY-NOTICES.txt": "THIRD-PARTY-NOTICES.txt",
+}
+PLUGIN = "OstrelCopyPartLayout.fxt"
+# Texts of a resource script that the code replaces before anyone sees them.
+PLACEHOLDERS = {"", "Text"}
+# What a user asks that the guide must answer, named as the guide names it.
+GUIDE_TOPICS = ["32-bit", "64-bit", "Program Files (x86)", "Plug-ins", "administrator",
+                "Installing with the installer", "Installing by hand", "Removing",
+                "Troubleshooting", "Edit > Undo", "order of the parts' records"]
 
 failures = []
 
@@ -45,31 +48,206 @@ def fail(message):
 
 
 def flat(text):
-    return re.sub(r"\s+", " ", text)
+    return re.sub(r"\s+", " ", text).strip()
 
 
-def dialog_controls(dll):
-    """(text, access key) of each control of the DLL's dialogs with a text."""
-    rc = subprocess.run([WINDRES, "-i", dll, "-O", "rc"], check=True, capture_output=True,
-                        text=True).stdout
-    controls = []
-    for text, control_id in re.findall(r'CONTROL "([^"]*)", (\d+),', rc):
-        # The lists; the placeholders of the two dialogs' status lines.
-        if text == "" or control_id in ("103", "205"):
+# --- The plug-in's texts, from the sources -------------------------------------
+
+ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "\\": "\\", '"': '"', "'": "'", "0": "\0", "?": "?"}
+
+
+def decode_c_string(body):
+    def escape(match):
+        text = match.group(1)
+        if text[0] in "uU":
+            return chr(int(text[1:], 16))
+        if text[0] == "x":
+            return chr(int(text[1:], 16))
+        return ESCAPES.get(text, text)
+    return re.sub(r"\\(u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|x[0-9A-Fa-f]{1,2}|.)", escape, body)
+
+
+def code_literals(source):
+    """The string literals of a C++ source, adjacent ones joined, without
+    comments, preprocessor lines and character literals."""
+    source = re.sub(r"^[ \t]*#.*$", "", source, flags=re.M)
+    literals, pending, position = [], None, 0
+    token = re.compile(r'//[^\n]*|/\*.*?\*/|(?:u8|u|U|L)?R"([^(]*)\((.*?)\)\1"'
+                       r'|(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"|\'(?:[^\'\\\n]|\\.)*\'|\s+|.',
+                       re.S | re.M)
+    while position < len(source):
+        match = token.match(source, position)
+        position = match.end()
+        text = match.group(0)
+        if match.group(3) is not None or match.group(2) is not None:
+            value = decode_c_string(match.group(3)) if match.group(3) is not None else match.group(2)
+            pending = value if pending is None else pending + value
+        elif text.isspace() or text.startswith("//") or text.startswith("/*"):
+            continue
+        else:
+            if pending is not None:
+                literals.append(pending)
+            pending = None
+    if pending is not None:
+        literals.append(pending)
+    return literals
+
+
+def shown_piece(literal):
+    """The part of a literal the guide must quote: a text piece between the
+    numbers and names the code puts in, without the blanks and punctuation at
+    its joins; None for literals that are not text (names of classes, single
+    characters, separators)."""
+    if re.fullmatch(r"(__)?FC\w*|\w*_\w*|[A-Z][a-z0-9]+(?:[A-Z][a-z0-9]*)+", literal):
+        return None
+    piece = literal.strip().lstrip(".,;:'").strip().rstrip("'").strip()
+    if not re.search(r"[A-Za-z]{2}", piece):
+        return None
+    return flat(piece)
+
+
+def resource_texts(source_folder):
+    """(text, is_control) of every caption, control and string table entry
+    in the resource scripts."""
+    found = []
+    statement = re.compile(
+        r'^\s*(CAPTION|CONTROL|PUSHBUTTON|DEFPUSHBUTTON|LTEXT|RTEXT|CTEXT|GROUPBOX|CHECKBOX'
+        r'|AUTOCHECKBOX|RADIOBUTTON|AUTORADIOBUTTON|STATE3|AUTO3STATE)\s+"((?:[^"]|"")*)"', re.M)
+    for path in sorted(glob.glob(os.path.join(source_folder, "resources", "*.rc"))):
+        script = open(path, encoding="utf-8").read()
+        for kind, text in statement.findall(script):
+            found.append((text.replace('""', '"'), kind != "CAPTION"))
+        for table in re.findall(r"^\s*STRINGTABLE\b.*?^\s*BEGIN(.*?)^\s*END", script, re.S | re.M):
+            for text in re.findall(r'"((?:[^"]|"")*)"', table):
+                found.append((text.replace('""', '"'), False))
+    return [(text, is_control) for text, is_control in found if text not in PLACEHOLDERS]
+
+
+def code_texts(source_folder):
+    texts = set()
+    for path in sorted(glob.glob(os.path.join(source_folder, "plugin", "*.cpp"))):
+        for literal in code_literals(open(path, encoding="utf-8").read()):
+            piece = shown_piece(literal)
+            if piece:
+                texts.add(piece)
+    return sorted(texts)
+
+
+def check_guide_names_texts(guide, source_folder):
+    flat_guide = flat(guide)
+    checked = 0
+    for text, is_control in resource_texts(source_folder):
+        plain = flat(text.replace("&", ""))
+        checked += 1
+        if plain not in flat_guide:
+            fail("the guide does not name the dialog text \"%s\"" % plain)
             continue
         key = re.search(r"&(\w)", text)
-        controls.append((text.replace("&", ""), key.group(1).upper() if key else None))
-    return controls
+        if is_control and key and not re.search(
+                re.escape(plain) + r"[^.]{0,60}\bAlt\+" + key.group(1).upper() + r"\b", flat_guide):
+            fail("the guide does not give Alt+%s for \"%s\"" % (key.group(1).upper(), plain))
+    for text in code_texts(source_folder):
+        checked += 1
+        if text not in flat_guide:
+            fail("the guide does not quote the plug-in's text \"%s\"" % text)
+    for topic in GUIDE_TOPICS:
+        if topic not in flat_guide:
+            fail("the guide does not say anything under \"%s\"" % topic)
+    return checked
+
+
+# --- The packaged plug-in -----------------------------------------------------
+
+def pe_sections(data):
+    """(machine, symbol table offset, symbol count, {name: raw bytes})."""
+    if data[:2] != b"MZ":
+        raise ValueError("not a Windows program")
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[header:header + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    machine, count, _time, symbols_at, symbols, optional_size, _flags = struct.unpack_from(
+        "<HHIIIHH", data, header + 4)
+    table = header + 24 + optional_size
+    # Names longer than 8 characters are "/<offset>" into the string table,
+    # which follows the symbol table (and stays when the symbols are stripped).
+    strings = symbols_at + 18 * symbols if symbols_at else None
+    sections = {}
+    for index in range(count):
+        entry = table + 40 * index
+        name = data[entry:entry + 8].rstrip(b"\0").decode("ascii", "replace")
+        if name.startswith("/") and strings is not None:
+            start = strings + int(name[1:])
+            name = data[start:data.index(b"\0", start)].decode("ascii", "replace")
+        raw_size, raw_at = struct.unpack_from("<II", data, entry + 16)
+        sections[name] = data[raw_at:raw_at + raw_size]
+    return machine, symbols_at, symbols, sections
+
+
+def check_plugin(packaged, built, dll):
+    if packaged is None:
+        return
+    if packaged != built:
+        fail("the packaged %s is not byte for byte the stripped build" % PLUGIN)
+    try:
+        machine, symbols_at, symbols, sections = pe_sections(packaged)
+        _, _, _, unstripped = pe_sections(dll)
+    except (ValueError, struct.error) as error:
+        fail("the packaged plug-in is not a readable DLL: %s" % error)
+        return
+    if machine != 0x14C:
+        fail("the packaged plug-in is not a 32-bit x86 DLL (machine 0x%X)" % machine)
+    debug = [name for name in sections if name.startswith((".debug", ".zdebug", "/"))]
+    if debug:
+        fail("the packaged plug-in has debug sections %s" % debug)
+    if symbols:
+        fail("the packaged plug-in keeps a symbol table of %d entries" % symbols)
+    for name in (".text", ".rdata", ".edata", ".rsrc"):
+        if sections.get(name) != unstripped.get(name):
+            fail("the packaged plug-in's %s differs from the built DLL's" % name)
+    if b".cpp" in packaged:
+        fail("the packaged plug-in names source files")
+
+
+def check_notices(notices, dll):
+    symbols = subprocess.run([NM, dll], capture_output=True, text=True, check=True).stdout
+    carried = {
+        "mingw-w64 runtime": True,
+        "GCC RUNTIME LIBRARY EXCEPTION": True,
+        "gdtoa": bool(re.search(r" ___?gdtoa\b", symbols)),
+        "winpthreads": bool(re.search(r" _?_?pthread_\w+", symbols)),
+        "NSIS": True,
+    }
+    for name, linked in carried.items():
+        if linked and name not in notices:
+            fail("THIRD-PARTY-NOTICES.txt has no notice for %s, which the release carries" % name)
+        if not linked and name in notices:
+            fail("THIRD-PARTY-NOTICES.txt has a notice for %s, which the DLL no longer links"
+                 % name)
+
+
+# --- The zip ------------------------------------------------------------------
+
+def check_text_file(name, packed, source_folder):
+    source = open(os.path.join(source_folder, TEXT_FILES[name]), "rb").read().replace(b"\r\n", b"\n")
+    body = packed[3:] if packed.startswith(b"\xef\xbb\xbf") else packed
+    if re.search(rb"(?<!\r)\n|\r(?!\n)", body):
+        fail("%s has line ends other than CRLF" % name)
+    if not body.endswith(b"\r\n"):
+        fail("%s does not end with a line end" % name)
+    if body.replace(b"\r\n", b"\n") != source:
+        fail("%s is not %s with Windows line ends" % (name, TEXT_FILES[name]))
+    if not body.isascii() and not packed.startswith(b"\xef\xbb\xbf"):
+        fail("%s is not plain ASCII and has no UTF-8 byte order mark" % name)
+    return body.decode("utf-8", errors="replace")
 
 
 def main():
-    zip_path, dll = sys.argv[1], sys.argv[2]
-    match = re.fullmatch(r"(OstrelCopyPartLayout-(\d+\.\d+\.\d+))-win32\.zip",
-                         os.path.basename(zip_path))
+    zip_path, fxt, dll, source_folder = sys.argv[1:5]
+    match = re.fullmatch(r"OstrelCopyPartLayout-(\d+\.\d+\.\d+)-win32\.zip", os.path.basename(zip_path))
     if not match:
         fail("unexpected release name " + os.path.basename(zip_path))
         return 1
-    folder, version = match.group(1), match.group(2)
+    folder, version = os.path.basename(zip_path)[:-4], match.group(1)
 
     with zipfile.ZipFile(zip_path) as archive:
         if archive.testzip() is not None:
@@ -77,43 +255,37 @@ def main():
         files = {info.filename: archive.read(info) for info in archive.infolist()
                  if not info.is_dir()}
         folders = {info.filename for info in archive.infolist() if info.is_dir()}
-
-    expected = {folder + "/" + name for name in
-                ("OstrelCopyPartLayout.fxt", "OstrelCopyPartLayout.dll", "UserGuide.txt",
-                 "LICENSE.txt")}
+    expected = {folder + "/" + name for name in [PLUGIN, *TEXT_FILES]}
     if set(files) != expected:
         fail("the zip holds %s, expected %s" % (sorted(files), sorted(expected)))
     if not folders <= {folder + "/"}:
         fail("unexpected folders in the zip: %s" % sorted(folders - {folder + "/"}))
 
-    built = open(dll, "rb").read()
-    for name in ("OstrelCopyPartLayout.fxt", "OstrelCopyPartLayout.dll"):
-        packed = files.get(folder + "/" + name)
-        if packed != built:
-            fail("%s is not byte for byte the built DLL" % name)
+    built, unstripped = open(fxt, "rb").read(), open(dll, "rb").read()
+    check_plugin(files.get(folder + "/" + PLUGIN), built, unstripped)
 
-    guide = files.get(folder + "/UserGuide.txt", b"").decode("utf-8", errors="replace")
-    if not guide.startswith("Ostrel Copy Part Layout " + version):
+    texts = {name: check_text_file(name, files[folder + "/" + name], source_folder)
+             for name in TEXT_FILES if folder + "/" + name in files}
+    guide = texts.get("UserGuide.txt", "")
+    if not guide.startswith("Ostrel Copy Part Layout " + version + " "):
         fail("the guide does not start with the product name and version " + version)
-    flat_guide = flat(guide)
-    for text, key in dialog_controls(dll):
-        if text not in flat_guide:
-            fail("the guide does not explain the dialog element \"%s\"" % text)
-        if key and not re.search(re.escape(text) + r"[^.]{0,40}\bAlt\+" + key + r"\b", flat_guide):
-            fail("the guide does not give Alt+%s for \"%s\"" % (key, text))
-    for text in SHOWN_TEXTS:
-        if flat(text) not in flat_guide:
-            fail("the guide does not quote \"%s\"" % text)
+    checked = check_guide_names_texts(guide, source_folder)
 
-    licence = files.get(folder + "/LICENSE.txt", b"").decode("utf-8", errors="replace")
+    licence = texts.get("LICENSE.txt", "")
     if not (licence.startswith("MIT License") and "Permission is hereby granted" in licence):
         fail("LICENSE.txt is not the MIT licence")
+    changelog = texts.get("CHANGELOG.txt", "")
+    for heading in ("## [%s]" % version, "## [1.0.4]"):
+        if heading not in changelog:
+            fail("CHANGELOG.txt has no section \"%s\"" % heading)
+    check_notices(texts.get("THIRD-PARTY-NOTICES.txt", ""), dll)
 
     if failures:
         return 1
-    print("release %s holds %s; .fxt and .dll are the built DLL (%d bytes)"
+    print("release %s holds %s; the plug-in stripped (%d of %d bytes), no debug sections; "
+          "the guide names all %d texts of the plug-in"
           % (os.path.basename(zip_path), ", ".join(sorted(n.split("/")[1] for n in files)),
-             len(built)))
+             len(built), len(unstripped), checked))
     return 0
 
 

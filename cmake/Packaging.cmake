@@ -1,0 +1,93 @@
+# The release packages, made by CPack from the install rules below, in a fixed
+# place of the build folder:
+#   release/OstrelCopyPartLayout-<version>-setup.exe   the installer (NSIS)
+#   release/OstrelCopyPartLayout-<version>-win32.zip   the zip, in a folder of the same name
+# Both carry the plug-in stripped, under its host name (.fxt); the build folder
+# keeps the unstripped DLL beside it (plugin/) for inspection.
+#
+# Takes the plug-in from OSTREL_PLUGIN_DLL (its path) and OSTREL_PLUGIN_TARGET
+# (the target that builds it), and the publisher from cmake/ProductInfo.cmake.
+
+set(OSTREL_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
+set(OSTREL_RELEASE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(OSTREL_RELEASE_ZIP ${OSTREL_RELEASE_DIR}/${OSTREL_RELEASE_NAME}-win32.zip)
+set(OSTREL_RELEASE_SETUP ${OSTREL_RELEASE_DIR}/${OSTREL_RELEASE_NAME}-setup.exe)
+set(OSTREL_PLUGIN_FXT ${CMAKE_BINARY_DIR}/plugin/${PROJECT_NAME}.fxt)
+set(OSTREL_RELEASE_TEXT_DIR ${OSTREL_RELEASE_DIR}/text)
+
+# The plug-in as users get it: without debug information and symbol table.
+add_custom_command(
+  OUTPUT ${OSTREL_PLUGIN_FXT}
+  COMMAND ${CMAKE_STRIP} --strip-all -o ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL}
+  DEPENDS ${OSTREL_PLUGIN_TARGET} ${OSTREL_PLUGIN_DLL}
+  COMMENT "Stripping the plug-in into ${PROJECT_NAME}.fxt"
+  VERBATIM)
+
+# Text files with Windows line ends, under the names users see.
+set(OSTREL_RELEASE_TEXTS
+  docs/user-guide.md UserGuide.txt
+  LICENSE LICENSE.txt
+  CHANGELOG.md CHANGELOG.txt
+  THIRD-PARTY-NOTICES.txt THIRD-PARTY-NOTICES.txt)
+set(OSTREL_RELEASE_TEXT_FILES "")
+while(OSTREL_RELEASE_TEXTS)
+  list(POP_FRONT OSTREL_RELEASE_TEXTS source name)
+  add_custom_command(
+    OUTPUT ${OSTREL_RELEASE_TEXT_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/${source}
+      -DOUT=${OSTREL_RELEASE_TEXT_DIR}/${name} -P ${CMAKE_SOURCE_DIR}/cmake/WindowsText.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/cmake/WindowsText.cmake
+    VERBATIM)
+  list(APPEND OSTREL_RELEASE_TEXT_FILES ${OSTREL_RELEASE_TEXT_DIR}/${name})
+endwhile()
+
+# The installer installs the component "plugin" only; the zip holds both.
+install(FILES ${OSTREL_PLUGIN_FXT} DESTINATION . COMPONENT plugin)
+install(FILES ${OSTREL_RELEASE_TEXT_FILES} DESTINATION . COMPONENT documents)
+
+# CPack builds the target "preinstall" before it installs; that target must
+# not build "all" again, which holds the packages themselves.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
+set(CPACK_GENERATOR "NSIS;ZIP")
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR ${OSTREL_PUBLISHER})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${OSTREL_RELEASE_DIR})
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
+# Per generator: the file name and what goes in.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackagingPerGenerator.cmake)
+# The installer's script is our own template (cmake/nsis/NSIS.template.in).
+set(CPACK_MODULE_PATH ${CMAKE_SOURCE_DIR}/cmake/nsis)
+set(CPACK_NSIS_PACKAGE_NAME "Ostrel Copy Part Layout")
+set(CPACK_NSIS_DISPLAY_NAME "Ostrel Copy Part Layout")
+# Beside other plug-ins in a shared folder: a name that says whose it is.
+set(CPACK_NSIS_UNINSTALL_NAME "Uninstall ${PROJECT_NAME}")
+# Deflate keeps the installer's code under the zlib licence alone.
+set(CPACK_NSIS_COMPRESSOR zlib)
+include(CPack)
+
+set(OSTREL_NSIS_SOURCES
+  ${CMAKE_SOURCE_DIR}/cmake/nsis/NSIS.template.in
+  ${CMAKE_SOURCE_DIR}/cmake/PackagingPerGenerator.cmake)
+add_custom_command(
+  OUTPUT ${OSTREL_RELEASE_ZIP} ${OSTREL_RELEASE_SETUP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${OSTREL_RELEASE_DIR}/_CPack_Packages
+  COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -B ${OSTREL_RELEASE_DIR}
+  DEPENDS ${OSTREL_PLUGIN_FXT} ${OSTREL_RELEASE_TEXT_FILES} ${OSTREL_NSIS_SOURCES}
+  COMMENT "Packing ${OSTREL_RELEASE_NAME}-setup.exe and ${OSTREL_RELEASE_NAME}-win32.zip"
+  VERBATIM)
+add_custom_target(release_package ALL DEPENDS ${OSTREL_RELEASE_ZIP} ${OSTREL_RELEASE_SETUP})
+
+# The zip as a user receives it, and the guide against the texts the plug-in shows.
+add_test(NAME release.package_contents
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_release.py
+    ${OSTREL_RELEASE_ZIP} ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL} ${CMAKE_SOURCE_DIR})
+# The installer under Wine: a silent install into a host's Plug-ins folder,
+# the plug-in working from there in the stand-in host, a silent uninstall.
+add_test(NAME release.installer
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py
+    ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
+    $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
+    ${CMAKE_SOURCE_DIR}/LICENSE)
+set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
