@@ -22,16 +22,16 @@ uint32_t Slot(const void* pointer) {
 }
 
 // Timer messages posted to the window for about this long, taken from the
-// queue and never dispatched.
+// queue and never dispatched. The queue is read once more after the time is up.
 int TimerMessagesFor(HWND window, DWORD milliseconds) {
   int timers = 0;
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < milliseconds) {
+  for (;;) {
     MSG message;
     while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++timers;
+    if (GetTickCount() - start >= milliseconds) return timers;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
   }
-  return timers;
 }
 
 // The slot of the module's import address table through which it calls a
