@@ -229,7 +229,10 @@ TEST_F(CopyDialog, ViewSelectedOnAPartOfADocumentNoLongerCurrentSwitchesNothing)
 
   Host().Documents().SetCurrentDocument(1);
   Log().Clear();
-  SendMessageW(dialog.Item(IDC_VIEW_BUTTON), BM_CLICK, 0, 0);
+  // The button's command itself: a click would focus the button, and an
+  // activation of the dialog that this may cause catches up with the host.
+  SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_VIEW_BUTTON, BN_CLICKED),
+               reinterpret_cast<LPARAM>(dialog.Item(IDC_VIEW_BUTTON)));
   EXPECT_EQ(Log().Count("FX_SetCurrentPartInView"), 0u);
   EXPECT_EQ(HostCurrentPart(), 1);
   EXPECT_EQ(Host().Documents().All()[0].currentPartID, 2);
