@@ -55,6 +55,10 @@ class DialogService {
   HWND HostWindow();
   // Makes FX_GetCurrentWindow answer this window (null included).
   void SetCurrentWindow(HWND window);
+  // FX_EndDialog only hides the dialog, as a host that destroys its ended
+  // dialogs later would; such windows stay until Reset, which also ends the
+  // option.
+  void SetEndDialogHides(bool hides);
   // The plug-in's dialogs that are open now, in the order they were opened.
   std::vector<OpenDialog> OpenDialogs() const;
 

@@ -75,6 +75,12 @@ bool FCResourceWindow::HandleNotify(uint32_t identifier, NMHDR* header) {
 }
 
 void FCResourceWindow::ShowModeless(HWND owner) {
+  // A window that the host destroyed without closing it through this object
+  // is closed all the same: a new one is opened below.
+  if (windowHandle != nullptr && !IsWindow(windowHandle)) {
+    closed = true;
+    windowHandle = nullptr;
+  }
   if (windowHandle != nullptr) {
     ShowWindow(windowHandle, SW_SHOWNORMAL);
     // Showing can run handlers that close the window.
@@ -112,9 +118,12 @@ FCControl* FCResourceWindow::FindControl(int32_t id) const {
 }
 
 // A host's modal dialog disables its top-level window; the plug-in's
-// modeless dialog is disabled with it. No current window disables it too.
+// modeless dialog is disabled with it.
 void FCResourceWindow::SyncEnableWithHost() {
   HWND hostWindow = FX_GetCurrentWindow();
+  // No document window open, or a host that does not say which: with nothing
+  // to follow, the dialog (its Close and close box included) stays as it is.
+  if (hostWindow == nullptr || !IsWindow(hostWindow)) return;
   for (HWND parent = GetParent(hostWindow); parent != nullptr; parent = GetParent(hostWindow))
     hostWindow = parent;
   EnableWindow(windowHandle, IsWindowEnabled(hostWindow) != 0);

@@ -56,7 +56,8 @@ class FCResourceWindow : public FCUserWindow {
   bool IsClosed() const { return closed; }
   bool IsDeferredLayout() const { return deferredLayout; }
 
-  // Shows and activates an open window, or asks the host to open one.
+  // Shows and activates an open window, or asks the host to open one (also
+  // when the host destroyed the last one).
   void ShowModeless(HWND owner);
 
   // New controls for items of the template, owned by the window.
@@ -67,7 +68,8 @@ class FCResourceWindow : public FCUserWindow {
   // The first control, in creation order, with this ID; null if none.
   FCControl* FindControl(int32_t id) const;
 
-  // Enables the dialog exactly when the host's top-level window is enabled.
+  // Enables the dialog exactly when the host's top-level window is enabled;
+  // without a host window it leaves the dialog as it is.
   void SyncEnableWithHost();
   void StorePlacement();
   // Moves and sizes the window to the remembered placement, a remembered size

@@ -28,6 +28,7 @@ HWND DialogService::CurrentWindow() { return state_->currentWindow; }
 void DialogService::SetResourceModule(HMODULE module) { state_->resourceModule = module; }
 HWND DialogService::HostWindow() { return nullptr; }
 void DialogService::SetCurrentWindow(HWND window) { state_->currentWindow = window; }
+void DialogService::SetEndDialogHides(bool) {}
 std::vector<OpenDialog> DialogService::OpenDialogs() const { return {}; }
 
 }  // namespace simhost

@@ -47,6 +47,7 @@ struct DialogService::State {
   bool currentWindowChosen = false;
   HWND currentWindow = nullptr;
   HWND hostWindow = nullptr;
+  bool endDialogHides = false;
   Sessions sessions;
 
   Session* Find(HWND window) const {
@@ -109,6 +110,7 @@ void DialogService::Reset() {
   state_->resourceModule = nullptr;
   state_->currentWindowChosen = false;
   state_->currentWindow = nullptr;
+  state_->endDialogHides = false;
   if (state_->hostWindow != nullptr) EnableWindow(state_->hostWindow, TRUE);
 }
 
@@ -133,7 +135,11 @@ int32_t DialogService::Dialog(int16_t resourceID, PluginDialogProc proc, HWND ow
 }
 
 void DialogService::EndDialog(HWND dialog) {
-  if (state_->Find(dialog) != nullptr) DestroyWindow(dialog);
+  if (state_->Find(dialog) == nullptr) return;
+  if (state_->endDialogHides)
+    ShowWindow(dialog, SW_HIDE);
+  else
+    DestroyWindow(dialog);
 }
 
 int32_t DialogService::EnableItem(HWND dialog, int16_t controlID, int32_t enable) {
@@ -206,6 +212,8 @@ void DialogService::SetCurrentWindow(HWND window) {
   state_->currentWindowChosen = true;
   state_->currentWindow = window;
 }
+
+void DialogService::SetEndDialogHides(bool hides) { state_->endDialogHides = hides; }
 
 std::vector<OpenDialog> DialogService::OpenDialogs() const {
   std::vector<OpenDialog> open;

@@ -141,13 +141,25 @@ TEST_F(Collection, SlotCountBeyond32BitSizeIsAnAllocationFailure) {
 }
 
 TEST_F(Collection, GetItemAtAnswersNullOutsideTheItems) {
-  __FCCollection c;
-  std::vector<Item*> items = Fill(c, {7, 8, 9});
-  EXPECT_EQ(c.GetItemAt(-1), nullptr);
-  EXPECT_EQ(c.GetItemAt(3), nullptr);  // a slot exists, but beyond the count
-  EXPECT_EQ(c.GetItemAt(INT32_MIN), nullptr);
-  EXPECT_EQ(c.GetItemAt(0), items[0]);
-  EXPECT_EQ(c.GetItemAt(2), items[2]);
+  // 3 items leave null slots behind the count; 10 and 20 fill the array exactly,
+  // so index count is the first position past its end.
+  for (int32_t fill : {3, 10, 20}) {
+    SCOPED_TRACE(fill);
+    __FCCollection c;
+    std::vector<Item*> items;
+    for (int32_t i = 0; i < fill; ++i) {
+      items.push_back(new Item(i, nullptr));
+      c.Add(items.back());
+    }
+    ASSERT_EQ(c.GetCapacity(), fill == 3 ? 10 : fill);
+    EXPECT_EQ(c.GetItemAt(-1), nullptr);
+    EXPECT_EQ(c.GetItemAt(fill), nullptr);
+    EXPECT_EQ(c.GetItemAt(fill + 1), nullptr);
+    EXPECT_EQ(c.GetItemAt(INT32_MIN), nullptr);
+    EXPECT_EQ(c.GetItemAt(INT32_MAX), nullptr);
+    EXPECT_EQ(c.GetItemAt(0), items[0]);
+    EXPECT_EQ(c.GetItemAt(fill - 1), items[fill - 1]);
+  }
 }
 
 TEST_F(Collection, ClearAllDeletesEachItemOnceAndKeepsCapacity) {

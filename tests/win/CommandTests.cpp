@@ -5,6 +5,7 @@
 // termination.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,98 @@ using simhost::MessagePump;
 uint32_t Slot(const void* pointer) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
 }
+
+// Timer messages posted to the window for about this long, taken from the
+// queue and never dispatched. The queue is read once more after the time is up.
+int TimerMessagesFor(HWND window, DWORD milliseconds) {
+  int timers = 0;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++timers;
+    if (GetTickCount() - start >= milliseconds) return timers;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
+  }
+}
+
+// The slot of the module's import address table through which it calls a
+// function of another DLL; null when it does not import it by name.
+void** ImportSlot(HMODULE module, const char* dllName, const char* function) {
+  uint8_t* base = reinterpret_cast<uint8_t*>(module);
+  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (directory.VirtualAddress == 0) return nullptr;
+  for (const IMAGE_IMPORT_DESCRIPTOR* import =
+           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       import->Name != 0; ++import) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + import->Name), dllName) != 0) continue;
+    const IMAGE_THUNK_DATA* names =
+        reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+    IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+    for (size_t i = 0; names[i].u1.AddressOfData != 0; ++i) {
+      if (IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) continue;
+      const IMAGE_IMPORT_BY_NAME* byName =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names[i].u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
+        return reinterpret_cast<void**>(&slots[i].u1.Function);
+    }
+  }
+  return nullptr;
+}
+
+// Failed allocations inside the plug-in: its import of the C runtime's malloc
+// (which its operator new calls) goes through a countdown. Only allocations
+// made before the host is asked for the dialog window count: those of the
+// command creating its objects. The n-th of them answers null, so operator
+// new throws std::bad_alloc and nothrow new answers null.
+class CreationAllocations {
+ public:
+  explicit CreationAllocations(HMODULE plugin) : slot_(ImportSlot(plugin, "msvcrt.dll", "malloc")) {
+    if (slot_ == nullptr) return;
+    real_ = reinterpret_cast<Malloc>(*slot_);
+    Write(reinterpret_cast<void*>(&Counting));
+  }
+  ~CreationAllocations() {
+    if (slot_ != nullptr) Write(reinterpret_cast<void*>(real_));
+    failAt_ = 0;
+  }
+  CreationAllocations(const CreationAllocations&) = delete;  // owns the patched slot
+  CreationAllocations& operator=(const CreationAllocations&) = delete;
+
+  bool IsInstalled() const { return slot_ != nullptr; }
+  // Counts afresh; the n-th allocation fails, none for 0.
+  void FailAt(int n) {
+    failAt_ = n;
+    seen_ = 0;
+  }
+  // Allocations of the creation since FailAt.
+  int Seen() const { return seen_; }
+
+ private:
+  typedef void*(__cdecl* Malloc)(size_t);
+
+  static void* __cdecl Counting(size_t size) {
+    if (simhost::SimHost::Get().Log().Count("FX_Dialog") == 0 && ++seen_ == failAt_) return nullptr;
+    return real_(size);
+  }
+  void Write(void* function) {
+    DWORD previous = 0;
+    VirtualProtect(slot_, sizeof(void*), PAGE_READWRITE, &previous);
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof(void*), previous, &previous);
+  }
+
+  void** slot_;
+  static Malloc real_;
+  static int failAt_;
+  static int seen_;
+};
+
+CreationAllocations::Malloc CreationAllocations::real_ = nullptr;
+int CreationAllocations::failAt_ = 0;
+int CreationAllocations::seen_ = 0;
 
 class Command : public PluginHostFixture {
  protected:
@@ -92,6 +185,33 @@ TEST_F(Command, ReopensAClosedWindowForTheSameDialogObject) {
   EXPECT_EQ(second.Text(IDC_STATUS_TEXT), u"Current part: Oboe");
 }
 
+TEST_F(Command, OpensANewWindowWhenTheHostDestroyedTheOldOne) {
+  StartPlugin();
+  DialogDriver first = Invoke();
+  ASSERT_TRUE(first.IsOpen());
+  first.SelectRow(IDC_PART_LIST, 1);
+  DestroyWindow(first.Window());  // not through the plug-in: it is not told
+  ASSERT_FALSE(first.IsOpen());
+
+  DialogDriver second = Invoke();
+  ASSERT_TRUE(second.IsOpen());
+  const auto requests = DialogRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].args[4], requests[0].args[4]);
+  EXPECT_EQ(DialogDriver::PluginDialogs().size(), 1u);
+  // It works as the first did: it lists, follows the host, and closes.
+  EXPECT_EQ(second.Rows(IDC_PART_LIST), (std::vector<std::u16string>{u"Flute", u"Clarinet"}));
+  EXPECT_EQ(second.SelectedRow(IDC_PART_LIST), -1);
+  EXPECT_TRUE(second.IsChecked(IDC_MULTIMEASURE_RESTS));
+  HostShowsPart(1);
+  EXPECT_TRUE(MessagePump::RunUntil(
+      [&] { return second.Text(IDC_STATUS_TEXT) == u"Current part: Flute"; }, kFollowTimeout));
+  second.PressButton(IDC_CLOSE_BUTTON);
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_TRUE(Invoke().IsOpen());
+  EXPECT_EQ(DialogRequests().size(), 3u);
+}
+
 TEST_F(Command, KeepsTheOwnerOfTheFirstInvocation) {
   StartPlugin();
   DialogDriver first = Invoke(HostWindow());
@@ -136,6 +256,55 @@ TEST_F(Command, ClosingAHiddenWindowEndsIt) {
   DialogDriver reopened = Invoke();
   ASSERT_TRUE(reopened.IsOpen());
   EXPECT_EQ(DialogRequests().size(), 2u);
+}
+
+// An allocation that fails while the command creates the UI object, the dialog
+// with its part list, or a control: nothing opens, and the next invocation
+// builds everything afresh and gets a whole, working dialog.
+TEST_F(Command, AFailedAllocationOfTheCreationLeavesNothingHalfBuilt) {
+  CreationAllocations allocations(Plugin().Handle());
+  ASSERT_TRUE(allocations.IsInstalled()) << "the plug-in imports no malloc";
+  StartPlugin();
+  allocations.FailAt(0);
+  Log().Clear();
+  ASSERT_TRUE(Invoke().IsOpen());
+  const int creation = allocations.Seen();
+  // The UI object, the dialog, its parts and seven controls at least.
+  ASSERT_GE(creation, 13);
+  Plugin().Terminate(0);
+
+  for (int n = 1; n <= creation; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(creation));
+    StartPlugin();
+    allocations.FailAt(n);
+    Log().Clear();
+    Plugin().Invoke(HostWindow(), 0, 0, 0);
+    MessagePump::RunPending();
+    ASSERT_GE(allocations.Seen(), n);
+    EXPECT_EQ(Log().Count("FX_Dialog"), 0u);
+    EXPECT_TRUE(DialogDriver::PluginDialogs().empty());
+
+    allocations.FailAt(0);
+    Log().Clear();
+    DialogDriver dialog = Invoke();
+    ASSERT_TRUE(dialog.IsOpen());
+    EXPECT_EQ(dialog.Rows(IDC_PART_LIST), (std::vector<std::u16string>{u"Flute", u"Clarinet"}));
+    EXPECT_EQ(dialog.Text(IDC_STATUS_TEXT), u"Current part: Oboe");
+    EXPECT_TRUE(dialog.IsChecked(IDC_MULTIMEASURE_RESTS));
+    dialog.SelectRow(IDC_PART_LIST, 1);
+    EXPECT_TRUE(dialog.IsItemEnabled(IDC_VIEW_BUTTON));
+    // Activation catches up with the host at once, without waiting for a poll.
+    SetActiveWindow(HostWindow());
+    HostShowsPart(1);
+    Activate(dialog);
+    EXPECT_EQ(dialog.Text(IDC_STATUS_TEXT), u"Current part: Flute");
+    EXPECT_TRUE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+    dialog.PressButton(IDC_CLOSE_BUTTON);
+    EXPECT_FALSE(dialog.IsOpen());
+
+    Plugin().Terminate(0);
+    HostShowsPart(2);
+  }
 }
 
 // The multimeasure-rest check box between openings ---------------------------------
@@ -245,5 +414,22 @@ INSTANTIATE_TEST_SUITE_P(
         TeardownCase{"ClosedWindow",
                      [](DialogDriver& dialog) { dialog.PressButton(IDC_CLOSE_BUTTON); }, false}),
     [](const ::testing::TestParamInfo<TeardownCase>& info) { return info.param.name; });
+
+// A host that destroys its ended dialogs only later keeps the window after the
+// teardown: its polling timer must not outlive the deleted dialog object.
+TEST_F(Command, TeardownStopsThePollingOfAWindowTheHostEndsLater) {
+  Host().Dialogs().SetEndDialogHides(true);
+  StartPlugin();
+  DialogDriver dialog = Invoke();
+  ASSERT_TRUE(dialog.IsOpen());
+  const HWND window = dialog.Window();
+  ASSERT_GT(TimerMessagesFor(window, 450), 0) << "the open dialog polls";
+
+  Plugin().Terminate(0);
+  ASSERT_EQ(Log().Count("FX_EndDialog"), 1u);
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(TimerMessagesFor(window, 600), 0);
+}
 
 }  // namespace

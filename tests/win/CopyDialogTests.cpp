@@ -217,6 +217,35 @@ TEST_F(CopyDialog, ViewSelectedWithoutACurrentPartShowsThePartAndSelectsNothing)
       MessagePump::RunUntil([&] { return Shows(dialog, u"Current part: Oboe"); }, kFollowTimeout));
 }
 
+// The host brought another document forward and no poll has run since: the
+// list still shows the first document's parts, whose IDs the other document
+// has too.
+TEST_F(CopyDialog, ViewSelectedOnAPartOfADocumentNoLongerCurrentSwitchesNothing) {
+  simhost::SimDocument first = ThreePartDocument(2).Build();
+  simhost::SimDocument second = ThreePartDocument(1).Build();
+  second.number = first.number + 1;
+  Host().Documents().Open({first, second}, 0);
+  StartPlugin();
+  DialogDriver dialog = Invoke();
+  ASSERT_TRUE(dialog.IsOpen());
+  dialog.SelectRow(IDC_PART_LIST, 1);  // Clarinet of the first document
+
+  Host().Documents().SetCurrentDocument(1);
+  Log().Clear();
+  // The button's command itself: a click would focus the button, and an
+  // activation of the dialog that this may cause catches up with the host.
+  SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_VIEW_BUTTON, BN_CLICKED),
+               reinterpret_cast<LPARAM>(dialog.Item(IDC_VIEW_BUTTON)));
+  EXPECT_EQ(Log().Count("FX_SetCurrentPartInView"), 0u);
+  EXPECT_EQ(HostCurrentPart(), 1);
+  EXPECT_EQ(Host().Documents().All()[0].currentPartID, 2);
+
+  // The next poll shows the document that is current now.
+  EXPECT_TRUE(
+      MessagePump::RunUntil([&] { return Shows(dialog, u"Current part: Flute"); }, kFollowTimeout));
+  EXPECT_EQ(dialog.Rows(IDC_PART_LIST), (Rows{u"Oboe", u"Clarinet"}));
+}
+
 TEST_F(CopyDialog, ViewSelectedWithNothingSelectedAsksTheHostNothing) {
   DialogDriver dialog = OpenWith(ThreePartDocument(2));
   Log().Clear();
@@ -413,6 +442,21 @@ INSTANTIATE_TEST_SUITE_P(Views, Activation,
                          [](const ::testing::TestParamInfo<ActivationCase>& info) {
                            return info.param.name;
                          });
+
+// The person closed the last document window: the host names no current
+// window, and the dialog stays usable and can be closed.
+TEST_F(CopyDialog, WithoutAHostWindowActivationLeavesTheDialogEnabled) {
+  DialogDriver dialog = OpenWith(ThreePartDocument(2));
+  Host().Dialogs().SetCurrentWindow(nullptr);
+  SetActiveWindow(HostWindow());
+  Activate(dialog);
+  ASSERT_EQ(GetActiveWindow(), dialog.Window());
+  EXPECT_TRUE(dialog.IsEnabled());
+  SendMessageW(dialog.Window(), 0x036D, 0, 0);  // the host's frame tells its floating windows
+  EXPECT_TRUE(dialog.IsEnabled());
+  dialog.CloseBySystemMenu();
+  EXPECT_FALSE(dialog.IsOpen());
+}
 
 TEST_F(CopyDialog, ReactivationCatchesUpWithTheHostAtOnce) {
   DialogDriver dialog = OpenWith(ThreePartDocument(0));

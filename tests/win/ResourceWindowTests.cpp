@@ -346,10 +346,37 @@ TEST_P(EnableFollowsHost, TheHostsCurrentWindowIsWalkedUpToItsTopLevelWindow) {
   DestroyWindow(view);
 }
 
-TEST_P(EnableFollowsHost, NoCurrentWindowDisablesTheDialog) {
+// No document window open, or a current window that is gone: nothing to follow.
+TEST_P(EnableFollowsHost, WithoutAHostWindowTheDialogStaysAsItIs) {
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                              nullptr, nullptr);
+  DestroyWindow(gone);
+  for (HWND current : {static_cast<HWND>(nullptr), gone}) {
+    SCOPED_TRACE(current == nullptr ? "no current window" : "a destroyed current window");
+    Host().Dialogs().SetCurrentWindow(current);
+    Send();
+    EXPECT_TRUE(driver_.IsEnabled());
+
+    // Disabled while the host's window was disabled, it is not enabled either.
+    Host().Dialogs().SetCurrentWindow(HostWindow());
+    EnableWindow(HostWindow(), FALSE);
+    Send();
+    ASSERT_FALSE(driver_.IsEnabled());
+    Host().Dialogs().SetCurrentWindow(current);
+    EnableWindow(HostWindow(), TRUE);
+    Send();
+    EXPECT_FALSE(driver_.IsEnabled());
+    Host().Dialogs().SetCurrentWindow(HostWindow());
+    Send();
+    ASSERT_TRUE(driver_.IsEnabled());
+  }
+
+  // And the person can close it.
   Host().Dialogs().SetCurrentWindow(nullptr);
   Send();
-  EXPECT_FALSE(driver_.IsEnabled());
+  driver_.PressButton(IDC_TEST_CANCEL);
+  EXPECT_FALSE(driver_.IsOpen());
+  EXPECT_EQ(Window().Calls("OnCancel").size(), 1u);
 }
 
 const SyncCase kSyncCases[] = {
