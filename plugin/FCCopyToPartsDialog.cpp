@@ -456,6 +456,9 @@ void FCCopyToPartsDialog::HandleResize(int32_t newWidth, int32_t newHeight, int3
 
 void FCCopyToPartsDialog::CloseWindow() {
   StorePlacement();
+  // A host may keep an ended dialog's window for a while: its polling would
+  // judge the parts again for a dialog nobody sees.
+  if (windowHandle != nullptr) KillTimer(windowHandle, kPollTimerID);
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
 }

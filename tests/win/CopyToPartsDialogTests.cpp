@@ -214,6 +214,27 @@ TEST_F(CopyToPartsDialog, TeardownEndsAnOpenWindow) {
   EXPECT_EQ(census::TimerMessagesDuring(300), 0) << "a timer outlived its dialog";
 }
 
+// A host that destroys its ended dialogs only later keeps the window after
+// the close: nothing of the closed dialog polls it.
+TEST_F(CopyToPartsDialog, AClosedWindowThatTheHostKeepsIsNotPolled) {
+  Host().Dialogs().SetEndDialogHides(true);
+  DialogDriver dialog = OpenWith(Orchestra());
+  const HWND window = dialog.Window();
+  dialog.PressButton(IDC_CLOSE_BUTTON);
+  ASSERT_TRUE(IsWindow(window));
+  ASSERT_FALSE(IsWindowVisible(window));
+  // The window's own timer messages, taken from the queue before anything
+  // dispatches them.
+  int timers = 0;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 600) {
+    MSG message;
+    while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++timers;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
+  }
+  EXPECT_EQ(timers, 0);
+}
+
 TEST_F(CopyToPartsDialog, AHundredOpeningsCopiesAndUndosLeaveNothingBehind) {
   DialogDriver dialog = OpenWith(Orchestra());
   dialog.PressButton(IDC_CLOSE_BUTTON);
