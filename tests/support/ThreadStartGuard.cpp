@@ -4,10 +4,11 @@
 // starting. GoogleTest starts such a thread (the watcher of its thread-local
 // values) at the first SCOPED_TRACE or failure of a thread, and a short test
 // can end a few milliseconds later, before that thread runs.
-#include <cstdio>
-
 #include <windows.h>
+// The snapshot functions need the Windows types declared first.
 #include <tlhelp32.h>
+
+#include <cstdio>
 
 namespace {
 
