@@ -90,4 +90,6 @@ add_test(NAME release.installer
     ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
     $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
     ${CMAKE_SOURCE_DIR}/LICENSE)
-set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
+set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}"
+  TIMEOUT ${WIN_SCRIPT_TEST_TIMEOUT})
+set_tests_properties(release.package_contents PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})

@@ -64,6 +64,13 @@ target_link_libraries(win_test_support PUBLIC GTest::gtest user32)
 ostrel_warnings(win_test_support)
 
 set(WIN_TEST_ENV "WINEDEBUG=-all")
+# Time limits of at least ten times what each test takes on 2 cores with the
+# other tests running beside it: a case of a test program up to 3 s, the long
+# lives of the plug-in (Lifecycle) up to 10 s, a script that starts the host
+# program up to 3 s. The test preset gives any other test 60 s.
+set(WIN_TEST_TIMEOUT 30)
+set(WIN_LONG_TEST_TIMEOUT 120)
+set(WIN_SCRIPT_TEST_TIMEOUT 60)
 
 # The host as FINALE.EXE: the real DLL against the stand-in host, and the
 # non-UI code built for Windows against the same host in-process.
@@ -74,13 +81,23 @@ file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS
 add_executable(win_tests ${WIN_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/TestDialogs.rc)
 ostrel_host_program(win_tests FINALE ${CMAKE_BINARY_DIR}/tests/finale)
 target_link_libraries(win_tests PRIVATE simhost_app ostrel_core win_test_support GTest::gtest_main)
-gtest_discover_tests(win_tests
-  DISCOVERY_MODE PRE_TEST
-  TEST_PREFIX "win."
-  # Table rows are named by their own names, not by a dump of their bytes.
-  NO_PRETTY_VALUES
-  DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
+foreach(group IN ITEMS short long)
+  if(group STREQUAL "long")
+    set(filter "Lifecycle.*")
+    set(timeout ${WIN_LONG_TEST_TIMEOUT})
+  else()
+    set(filter "-Lifecycle.*")
+    set(timeout ${WIN_TEST_TIMEOUT})
+  endif()
+  gtest_discover_tests(win_tests
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "win."
+    TEST_FILTER "${filter}"
+    # Table rows are named by their own names, not by a dump of their bytes.
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${timeout})
+endforeach()
 
 # The host under its demo name.
 file(GLOB FINDEMO_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/findemo/*.cpp)
@@ -91,7 +108,7 @@ gtest_discover_tests(findemo_tests
   DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "findemo."
   DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${WIN_TEST_TIMEOUT})
 
 # A program that is not the host and exports nothing: the plug-in finds no host.
 file(GLOB NOHOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/nohost/*.cpp)
@@ -107,7 +124,7 @@ gtest_discover_tests(nohost_tests
   DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "nohost."
   DISCOVERY_TIMEOUT 60
-  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 120)
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${WIN_TEST_TIMEOUT})
 
 # The binary contract of the DLL: exports, imports, no static initialisers,
 # the dialog template and the version resource.
@@ -115,6 +132,7 @@ add_test(NAME dll.binary_contract
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_dll.py
     $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check ${PROJECT_VERSION}
     ${CMAKE_SOURCE_DIR}/LICENSE)
+set_tests_properties(dll.binary_contract PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})
 
 # --- The release packages: installer and zip ---------------------------------
 include(${CMAKE_SOURCE_DIR}/cmake/Packaging.cmake)
@@ -130,4 +148,4 @@ add_test(NAME host.demo_runs_end_to_end
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:finale_host> ${OSTREL_DEMO_SAMPLE}
     ${CMAKE_BINARY_DIR}/demo-check)
 set_tests_properties(host.program_runs_and_names_bad_documents host.demo_runs_end_to_end
-  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
+  PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${WIN_SCRIPT_TEST_TIMEOUT})

@@ -23,8 +23,4 @@ ctest --preset native -j "$jobs"
 source scripts/wine-env.sh
 wine_env_start "$PWD/build/win32"
 echo "test: Windows, under Wine on display $DISPLAY"
-# A Windows test program that fails is run once more before the failure counts:
-# under Wine, with many test processes at once, a test program has been seen to
-# crash after its test passed, while the process was exiting (twice in about
-# forty full runs, never when run alone). A test that really fails fails twice.
-ctest --preset win32 -j "$jobs" --repeat until-pass:2
+ctest --preset win32 -j "$jobs"

@@ -10,6 +10,11 @@ namespace {
 
 // Place a window or item without touching the Z order or activating anything.
 constexpr UINT kPlaceFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+// A repositioned control paints itself afresh instead of keeping its old
+// pixels: the dialog, which does not clip its children, erases the area its
+// growth exposed after the controls have moved into it, and a batch applied
+// one control at a time carries pieces of overlapping neighbours along.
+constexpr UINT kRepaintMoved = SWP_NOCOPYBITS;
 // WM_FLOATSTATUS: a frame of the host's class library tells its floating
 // windows that it was enabled, disabled, activated or deactivated.
 constexpr uint32_t kFloatStatus = 0x036D;
@@ -178,7 +183,7 @@ bool FCResourceWindow::EndDeferredLayout() {
   for (int32_t index = 0; index < GetCount(); ++index) {
     const FCControl* control = static_cast<const FCControl*>(GetItemAt(index));
     if (control == nullptr || !(control->movePending || control->sizePending)) continue;
-    const UINT flags = kPlaceFlags | (control->movePending ? 0 : SWP_NOMOVE) |
+    const UINT flags = kPlaceFlags | kRepaintMoved | (control->movePending ? 0 : SWP_NOMOVE) |
                        (control->sizePending ? 0 : SWP_NOSIZE);
     const FCControl::PendingRect& rect = control->pendingRect;
     batch = DeferWindowPos(batch, GetDlgItem(windowHandle, control->controlID), nullptr, rect.x,

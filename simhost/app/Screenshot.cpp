@@ -62,9 +62,13 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& data) {
 }  // namespace
 
 Picture CaptureWindow(HWND window) {
-  Picture picture;
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  return CaptureWindowAsShown(window);
+}
+
+Picture CaptureWindowAsShown(HWND window) {
+  Picture picture;
   RECT area = {};
   if (!GetWindowRect(window, &area)) return picture;
   const int width = area.right - area.left;

@@ -20,6 +20,10 @@ struct Picture {
 // a dialog). Empty when it cannot be read.
 Picture CaptureWindow(HWND window);
 
+// The window as it shows now, without painting it first: what is left of
+// its last painting, faults included.
+Picture CaptureWindowAsShown(HWND window);
+
 // An uncompressed PNG (stored deflate blocks): no library needed, and any
 // viewer or `convert` reads it. False when the file cannot be written.
 bool SavePng(const Picture& picture, const std::string& path);

@@ -27,6 +27,85 @@ std::u16string WindowText(HWND window) {
   return text;
 }
 
+// A drag of a dialog's sizing corner, in progress on this thread. The mouse
+// messages are posted to the dialog, so that no other program on the display
+// can take them; the system's sizing loop takes them from the queue.
+struct CornerDrag {
+  HWND dialog;
+  POINT pressed;               // the corner, screen coordinates
+  std::vector<POINT> offsets;  // from the pressed point, in order
+  DragPace pace;
+  size_t posted = 0;      // moves posted so far
+  POINT loopStart = {};   // where the sizing loop takes the press to be
+  bool released = false;  // the sizing loop has seen the release
+};
+
+thread_local CornerDrag* activeDrag = nullptr;
+
+// MSGF_SIZE, which mingw's headers lack: the filter code of the sizing loop.
+constexpr int kSizingLoop = 4;
+// Marks the driver's own mouse messages among the key flags, where the
+// system sets no such bit.
+constexpr WPARAM kDriverMouse = 0x8000;
+
+void PostMouse(const CornerDrag& drag, UINT message, WPARAM keys, POINT offset) {
+  POINT at = {drag.pressed.x + offset.x, drag.pressed.y + offset.y};
+  ScreenToClient(drag.dialog, &at);
+  PostMessageW(drag.dialog, message, keys | kDriverMouse, MAKELPARAM(at.x, at.y));
+}
+
+// The next move, or the release after the last one.
+void PostNextStep(CornerDrag& drag) {
+  if (drag.posted < drag.offsets.size())
+    PostMouse(drag, WM_MOUSEMOVE, MK_LBUTTON, drag.offsets[drag.posted++]);
+  else
+    PostMouse(drag, WM_LBUTTONUP, 0, drag.offsets.empty() ? POINT{} : drag.offsets.back());
+}
+
+// A timer message comes only when no paint is pending: the next step waits
+// for the dialog to paint the one before.
+void CALLBACK PaintedStep(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (activeDrag != nullptr) PostNextStep(*activeDrag);
+}
+
+// The sizing loop measures the mouse from the position that the press
+// carries, which a posted message has from where the system believes the
+// pointer to be, not from its coordinates.
+LRESULT CALLBACK NotePressPosition(int code, WPARAM wParam, LPARAM lParam) {
+  CornerDrag* drag = activeDrag;
+  MSG* message = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && drag != nullptr && message->hwnd == drag->dialog &&
+      message->message == WM_NCLBUTTONDOWN)
+    drag->loopStart = message->pt;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Each move and the release get the position that the loop measures: its
+// start plus the message's offset from the press. The loop reads the
+// position after its message filter has seen the message (as Wine does).
+// Moves of the real pointer, which the system sends to the dialog when the
+// display's activation changes, are kept from the loop.
+LRESULT CALLBACK SizingLoopFilter(int code, WPARAM wParam, LPARAM lParam) {
+  CornerDrag* drag = activeDrag;
+  MSG* message = reinterpret_cast<MSG*>(lParam);
+  const bool mouse = message->message == WM_MOUSEMOVE || message->message == WM_LBUTTONUP;
+  if (code != kSizingLoop || drag == nullptr || message->hwnd != drag->dialog || !mouse)
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  if ((message->wParam & kDriverMouse) == 0) return TRUE;  // not passed on to the loop
+
+  POINT at = {static_cast<int16_t>(LOWORD(message->lParam)),
+              static_cast<int16_t>(HIWORD(message->lParam))};
+  ClientToScreen(drag->dialog, &at);
+  message->pt = {drag->loopStart.x + at.x - drag->pressed.x,
+                 drag->loopStart.y + at.y - drag->pressed.y};
+  if (message->message == WM_LBUTTONUP)
+    drag->released = true;
+  else if (drag->pace == DragPace::Painted)
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, PaintedStep);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 // MessagePump ---------------------------------------------------------------------
@@ -116,6 +195,47 @@ void DialogDriver::ResizeTo(int width, int height) {
 void DialogDriver::ResizeClientBy(int deltaWidth, int deltaHeight) {
   const RECT window = WindowRect();
   ResizeTo(window.right - window.left + deltaWidth, window.bottom - window.top + deltaHeight);
+}
+
+bool DialogDriver::DragCorner(const std::vector<POINT>& offsets, DragPace pace) {
+  const RECT window = WindowRect();
+  CornerDrag drag{dialog_, {window.right - 1, window.bottom - 1}, offsets, pace, 0, {}, false};
+  const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  // The sizing loop measures the mouse from where the system believes the
+  // pointer to be when the press is posted; under Wine that stays (0, 0)
+  // until some input moves it, and the loop cannot go left of or above the
+  // screen. The pointer is put in the middle of the screen first.
+  const POINT middle = {(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+  SetCursorPos(middle.x, middle.y);
+  for (const POINT& offset : offsets) {
+    const POINT at = {middle.x + offset.x, middle.y + offset.y};
+    if (!PtInRect(&screen, at)) return false;
+  }
+
+  activeDrag = &drag;
+  const DWORD thread = GetCurrentThreadId();
+  HHOOK positions = SetWindowsHookExW(WH_GETMESSAGE, NotePressPosition, nullptr, thread);
+  HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, SizingLoopFilter, nullptr, thread);
+  // The press on the corner starts the system's sizing loop, which runs
+  // until it sees the release.
+  PostMessageW(dialog_, WM_NCLBUTTONDOWN, HTBOTTOMRIGHT,
+               MAKELPARAM(drag.pressed.x, drag.pressed.y));
+  PostNextStep(drag);
+  if (pace == DragPace::Quick) {
+    while (drag.posted < offsets.size()) PostNextStep(drag);
+    PostNextStep(drag);  // the release
+  }
+  // The loop runs inside the press's dispatch and takes every later step
+  // from this thread's queue, so pumping returns once it has seen the
+  // release; without a release it gives up after its time.
+  MessagePump::RunUntil([&drag] { return drag.released; });
+  UnhookWindowsHookEx(filter);
+  UnhookWindowsHookEx(positions);
+  activeDrag = nullptr;
+  MessagePump::RunPending();  // the painting that follows the drag
+  return drag.released;
 }
 
 // DialogDriver: what the dialog shows -----------------------------------------------

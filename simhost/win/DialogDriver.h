@@ -27,6 +27,11 @@ class MessagePump {
   static bool RunUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds = 5000);
 };
 
+// How a drag's mouse moves reach the system's sizing loop: all at once, as
+// when a quick hand outruns the painting, or each one after the dialog has
+// painted the step before.
+enum class DragPace { Quick, Painted };
+
 // One dialog window, addressed by its handle.
 class DialogDriver {
  public:
@@ -52,6 +57,10 @@ class DialogDriver {
   void MoveTo(int x, int y);                     // window's top-left corner, screen pixels
   void ResizeTo(int width, int height);          // window size; the size limits apply
   void ResizeClientBy(int deltaWidth, int deltaHeight);
+  // Presses the bottom-right sizing corner, moves the mouse through each
+  // offset from the pressed point in turn and releases it, all through the
+  // system's own sizing loop. False when the screen has no room for the moves.
+  bool DragCorner(const std::vector<POINT>& offsets, DragPace pace);
 
   // What the dialog shows.
   std::u16string Caption() const;

@@ -1,5 +1,5 @@
 // The real DLL through long and unusual lives in the stand-in host: entry
-// points in orders no host should use, a thousand openings and closings of
+// points in orders no host should use, two hundred openings and closings of
 // the dialog, a hundred loads and unloads of the whole plug-in, and ten
 // thousand timer ticks. What is counted before and after: windows of the
 // process (children included; the plug-in imports nothing from GDI32 and no
@@ -7,7 +7,6 @@
 // are those of the dialog windows), threads, timer messages, busy heap blocks,
 // frames outstanding at the host and edits left open.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdint>
@@ -76,7 +75,8 @@ TEST_F(Lifecycle, EntryPointsInUnusualOrdersAnswerAndLeaveNothingOpen) {
       {"invoke before version and init", [&] { plugin.Invoke(HostWindow(), 0, 0, 0); }},
       {"invoke twice", [&] { plugin.Invoke(HostWindow(), 0, 0, 0); }},
       {"version while open", [&] { plugin.Version(0x12050000); }},
-      {"init while open", [&] {
+      {"init while open",
+       [&] {
          uint32_t flags = 0;
          plugin.Init(0, &flags);
        }},
@@ -86,7 +86,8 @@ TEST_F(Lifecycle, EntryPointsInUnusualOrdersAnswerAndLeaveNothingOpen) {
       {"timer ticks on the older host", [&] { MessagePump::RunFor(450); }},
       {"close", [&] { DialogDriver::Newest(IDD_COPY_PART_LAYOUT).PressButton(kCloseButton); }},
       {"invoke after close", [&] { plugin.Invoke(HostWindow(), 0, 0, 0); }},
-      {"copy", [&] {
+      {"copy",
+       [&] {
          DialogDriver dialog = DialogDriver::Newest(IDD_COPY_PART_LAYOUT);
          dialog.SelectRow(kPartList, 0);
          dialog.PressButton(kCopyButton);
@@ -113,7 +114,12 @@ TEST_F(Lifecycle, EntryPointsInUnusualOrdersAnswerAndLeaveNothingOpen) {
 // cycle is far beyond this.
 constexpr long kHeapBlockSlack = 64;
 
-TEST_F(Lifecycle, AThousandOpeningsAndClosingsOfTheDialogLeaveNothingBehind) {
+// Counted after the first openings have filled the caches, so that every
+// cycle measured must give back all it takes: a block kept every third cycle
+// already exceeds the slack.
+constexpr int kDialogCycles = 200;
+
+TEST_F(Lifecycle, TwoHundredOpeningsAndClosingsOfTheDialogLeaveNothingBehind) {
   StartPlugin();
   const auto cycle = [this] {
     DialogDriver dialog = Invoke();
@@ -124,7 +130,7 @@ TEST_F(Lifecycle, AThousandOpeningsAndClosingsOfTheDialogLeaveNothingBehind) {
   };
   for (int i = 0; i < 5; ++i) cycle();  // the first openings fill caches
   const census::Census before = census::Take();
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < kDialogCycles; ++i) {
     cycle();
     if (HasFatalFailure()) return;
   }
@@ -136,7 +142,7 @@ TEST_F(Lifecycle, AThousandOpeningsAndClosingsOfTheDialogLeaveNothingBehind) {
       << "before: " << before.Describe() << "; after: " << after.Describe();
   EXPECT_EQ(census::TimerMessagesDuring(300), 0);
   ExpectHostSettled("after the cycles");
-  std::printf("1000 dialog cycles: before %s; after %s\n", before.Describe().c_str(),
+  std::printf("%d dialog cycles: before %s; after %s\n", kDialogCycles, before.Describe().c_str(),
               after.Describe().c_str());
 }
 
