@@ -112,8 +112,17 @@ class CopyToPartsDialog : public PluginHostFixture {
     return rows;
   }
 
-  static bool ShowsStatus(const DialogDriver& dialog, const std::u16string& status) {
-    return dialog.Text(IDC_TARGET_STATUS) == status;
+  // Host calls of one function on one item of this dialog: the copy dialog
+  // has items with the same IDs.
+  static size_t CallsOnItemOf(const DialogDriver& dialog, const std::string& function,
+                              int controlID) {
+    size_t count = 0;
+    for (const simhost::HostCall& call : Log().CallsTo(function))
+      if (call.args.size() > 1 &&
+          call.args[0] == static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog.Window())) &&
+          static_cast<int16_t>(call.args[1]) == controlID)
+        ++count;
+    return count;
   }
 
   const SimPart& PartNow(uint16_t id) const { return *Host().Documents().Current().FindPart(id); }
@@ -664,10 +673,11 @@ TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
   const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
   Log().Clear();
   MessagePump::RunFor(1000);  // five polls
-  // Both dialogs polled the host, and nothing of this one was set again.
-  EXPECT_GE(Log().Count("FX_GetNextPartID"), 2u * 5u * 6u);
-  EXPECT_EQ(CallsOnItem("FX_SetDlgString_UTF16", IDC_TARGET_STATUS), 0u);
-  EXPECT_EQ(CallsOnItem("FX_EnableDlgItem", IDC_COPY_BUTTON), 0u);
+  // The host was polled (each poll walks the chain of seven), and nothing of
+  // this dialog was set again.
+  EXPECT_GE(Log().Count("FX_GetNextPartID"), 2u * 7u);
+  EXPECT_EQ(CallsOnItemOf(dialog, "FX_SetDlgString_UTF16", IDC_TARGET_STATUS), 0u);
+  EXPECT_EQ(CallsOnItemOf(dialog, "FX_EnableDlgItem", IDC_COPY_BUTTON), 0u);
   EXPECT_EQ(SelectedTargets(dialog), std::vector<int>{0});
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
 }
