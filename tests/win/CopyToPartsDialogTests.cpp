@@ -244,35 +244,6 @@ TEST_F(CopyToPartsDialog, AClosedWindowThatTheHostKeepsIsNotPolled) {
   EXPECT_EQ(timers, 0);
 }
 
-TEST_F(CopyToPartsDialog, AHundredOpeningsCopiesAndUndosLeaveNothingBehind) {
-  DialogDriver dialog = OpenWith(Orchestra());
-  dialog.PressButton(IDC_CLOSE_BUTTON);
-  const auto cycle = [this] {
-    DialogDriver opened = OpenSecond();
-    ASSERT_TRUE(opened.IsOpen());
-    opened.PressButton(IDC_SELECT_ALL);
-    opened.PressButton(IDC_COPY_BUTTON);
-    ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
-    ASSERT_TRUE(Host().Edits().Undo());
-    opened.PressButton(IDC_CLOSE_BUTTON);
-    ASSERT_FALSE(opened.IsOpen());
-    Host().Edits().Reset();
-    Log().Clear();
-  };
-  for (int i = 0; i < 5; ++i) cycle();  // the first openings fill caches
-  const census::Census before = census::Take();
-  for (int i = 0; i < 100; ++i) {
-    cycle();
-    if (HasFatalFailure()) return;
-  }
-  const census::Census after = census::Take();
-  EXPECT_EQ(after.windows, before.windows);
-  EXPECT_LE(static_cast<long>(after.heapBlocks) - static_cast<long>(before.heapBlocks), 64)
-      << "before: " << before.Describe() << "; after: " << after.Describe();
-  EXPECT_EQ(Host().Documents().Current(), before_);
-  EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
-}
-
 // Verdicts --------------------------------------------------------------------------
 
 struct VerdictCase {

@@ -146,6 +146,41 @@ TEST_F(Lifecycle, TwoHundredOpeningsAndClosingsOfTheDialogLeaveNothingBehind) {
               after.Describe().c_str());
 }
 
+// The several-parts dialog opened from the copy dialog, a copy onto the one
+// ready part (Flute) and its undo, each cycle.
+TEST_F(Lifecycle, AHundredSeveralPartsOpeningsCopiesAndUndosLeaveNothingBehind) {
+  StartPlugin();
+  DialogDriver first = Invoke();
+  ASSERT_TRUE(first.IsOpen());
+  const simhost::SimDocument document = Host().Documents().Current();
+  const auto cycle = [&] {
+    first.PressButton(IDC_SEVERAL_PARTS_BUTTON);
+    DialogDriver dialog = DialogDriver::Newest(IDD_COPY_TO_PARTS);
+    ASSERT_TRUE(dialog.IsOpen());
+    dialog.PressButton(IDC_SELECT_ALL);
+    dialog.PressButton(kCopyButton);
+    ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+    ASSERT_TRUE(Host().Edits().Undo());
+    dialog.PressButton(kCloseButton);
+    ASSERT_FALSE(dialog.IsOpen());
+    Host().Edits().Reset();
+    Log().Clear();
+  };
+  for (int i = 0; i < 5; ++i) cycle();  // the first openings fill caches
+  const census::Census before = census::Take();
+  for (int i = 0; i < 100; ++i) {
+    cycle();
+    if (HasFatalFailure()) return;
+  }
+  const census::Census after = census::Take();
+  EXPECT_EQ(after.windows, before.windows);
+  EXPECT_LE(static_cast<long>(after.heapBlocks) - static_cast<long>(before.heapBlocks),
+            kHeapBlockSlack)
+      << "before: " << before.Describe() << "; after: " << after.Describe();
+  EXPECT_TRUE(Host().Documents().Current() == document);
+  ExpectHostSettled("after the cycles");
+}
+
 TEST_F(Lifecycle, AHundredLoadsInvocationsTerminationsAndUnloadsLeaveNothingBehind) {
   Plugin().Unload();  // each cycle loads its own
   const auto cycle = [this] {
