@@ -21,16 +21,10 @@ int32_t CurrentPartKey(const FCPart* part) {
   return part != nullptr ? static_cast<int32_t>(part->GetPartID()) : -1;
 }
 
-void LoadSorted(FCParts& parts) {
-  parts.LoadAll();
-  __FCPartSorterByID sorter;
-  parts.Sort(sorter);
-}
-
 }  // namespace
 
 FCCopyPartDialog::FCCopyPartDialog(FCUI* ui) : FCResourceWindow(IDD_COPY_PART_LAYOUT), ui(ui) {
-  LoadSorted(parts);
+  LoadSortedParts(parts);
   currentPart = parts.GetCurrent();
 }
 
@@ -116,6 +110,21 @@ FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
   return static_cast<FCPart*>(parts.FindUserData(row));
 }
 
+void FCCopyPartDialog::LoadSortedParts(FCParts& parts) {
+  parts.LoadAll();
+  __FCPartSorterByID sorter;
+  parts.Sort(sorter);
+}
+
+// The host fills the three region buffers; only the third is handed back.
+void FCCopyPartDialog::RedrawEditedRegions() {
+  uint8_t region1[4] = {};
+  uint8_t region2[8] = {};
+  uint8_t region3[20] = {};
+  FX_GetCurERegions(region1, region2, region3);
+  FX_RedrawMusic(region3);
+}
+
 void FCCopyPartDialog::Beep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
 }
@@ -178,12 +187,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   const bool written = undoBlock.Run(&handler, &undoName);
   layoutCopyRunning = false;
   if (written) {
-    // The host fills the three region buffers; only the third is handed back.
-    uint8_t region1[4] = {};
-    uint8_t region2[8] = {};
-    uint8_t region3[20] = {};
-    FX_GetCurERegions(region1, region2, region3);
-    FX_RedrawMusic(region3);
+    RedrawEditedRegions();
     if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
   } else if (!handler.declined) {
     ui->AlertError(&handler.message, &handler.title);
@@ -226,14 +230,14 @@ void FCCopyPartDialog::ViewSelected() {
 
 void FCCopyPartDialog::RefreshParts() {
   FCParts fresh;
-  LoadSorted(fresh);
+  LoadSortedParts(fresh);
   if (fresh.IsIdenticalList(parts) &&
       CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent()))
     return;
 
   const FCPart* selected = PartInRow(partList->GetSelectedItem());
   const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
-  LoadSorted(parts);
+  LoadSortedParts(parts);
   currentPart = parts.GetCurrent();
   FillPartList(selectedID);
 }

@@ -51,14 +51,19 @@ class FCCopyPartDialog : public FCResourceWindow {
   // The question before a copy that the host's undo could not take back:
   // true when the user answers Yes.
   static bool AskToCopyWithoutUndo(FCUI& ui);
+  // What both copy dialogs do alike: the current document's parts loaded and
+  // sorted as listed; the redraw after a committed copy; the beep of a press
+  // that cannot be answered (the exclamation sound, or the plain one when
+  // that cannot play).
+  static void LoadSortedParts(FCParts& parts);
+  static void RedrawEditedRegions();
+  static void Beep();
 
  private:
   // The warning after a copy in which the host refused some saves.
   void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.
   FCPart* PartInRow(int32_t row) const;
-  // The exclamation beep, or the plain one when that sound cannot play.
-  static void Beep();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;

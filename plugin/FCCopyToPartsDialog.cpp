@@ -5,7 +5,6 @@
 
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
-#include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
 #include "plugin/FCCopyPartDialog.h"
@@ -16,12 +15,6 @@
 namespace {
 
 constexpr UINT kPollMilliseconds = 200;
-
-void LoadSorted(FCParts& parts) {
-  parts.LoadAll();
-  __FCPartSorterByID sorter;
-  parts.Sort(sorter);
-}
 
 std::u16string Text(const FCString& text) {
   return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
@@ -67,16 +60,6 @@ class AskingCopyToPartsHandler : public FCCopyToPartsBlockHandler {
   FCUI* ui;  // not owned
 };
 
-// The redraw a one-part copy asks for: the host fills the three region
-// buffers; only the third is handed back.
-void RedrawCurrentRegions() {
-  uint8_t region1[4] = {};
-  uint8_t region2[8] = {};
-  uint8_t region3[20] = {};
-  FX_GetCurERegions(region1, region2, region3);
-  FX_RedrawMusic(region3);
-}
-
 }  // namespace
 
 FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui) : FCResourceWindow(IDD_COPY_TO_PARTS), ui(ui) {}
@@ -116,14 +99,14 @@ void FCCopyToPartsDialog::InitWindow() {
   judgedSourceID = 0;
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
   judgedWithRests = rememberedMultiMeasureRests;
-  LoadSorted(parts);
+  FCCopyPartDialog::LoadSortedParts(parts);
   Judge();
   if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
 }
 
-FCPart* FCCopyToPartsDialog::FindPart(uint16_t partID) const {
-  for (int32_t index = 0; index < parts.GetCount(); ++index) {
-    FCPart* part = parts.GetItemAt(index);
+FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
+  for (int32_t index = 0; index < among.GetCount(); ++index) {
+    FCPart* part = among.GetItemAt(index);
     if (part != nullptr && part->GetPartID() == partID) return part;
   }
   return nullptr;
@@ -279,10 +262,10 @@ void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   // would read what the copy is in the middle of.
   if (layoutCopyRunning) return;
   FCParts fresh;
-  LoadSorted(fresh);
+  FCCopyPartDialog::LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
   if (!partsChanged && !judgeAgain) return;
-  if (partsChanged) LoadSorted(parts);
+  if (partsChanged) FCCopyPartDialog::LoadSortedParts(parts);
   Judge();
 }
 
@@ -298,15 +281,11 @@ void FCCopyToPartsDialog::SelectNone() {
   UpdateStatus();
 }
 
-void FCCopyToPartsDialog::Beep() {
-  if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
-}
-
 void FCCopyToPartsDialog::OnOk() {
   // A message box of a copy keeps dispatching this window's messages: a
   // second press must not start a copy inside the first.
   if (copying || layoutCopyRunning || !canCopy) {
-    Beep();
+    FCCopyPartDialog::Beep();
     return;
   }
   CopyToParts();
@@ -316,17 +295,10 @@ void FCCopyToPartsDialog::CopyToParts() {
   // The copy works on parts of its own, found again by ID: the dialog's
   // parts may be reloaded by the timer while a message box is open.
   FCParts copyParts;
-  LoadSorted(copyParts);
-  auto find = [&copyParts](uint16_t partID) -> FCPart* {
-    for (int32_t index = 0; index < copyParts.GetCount(); ++index) {
-      FCPart* part = copyParts.GetItemAt(index);
-      if (part != nullptr && part->GetPartID() == partID) return part;
-    }
-    return nullptr;
-  };
-  FCPart* source = find(judgedSourceID);
+  FCCopyPartDialog::LoadSortedParts(copyParts);
+  FCPart* source = FindPart(copyParts, judgedSourceID);
   if (source == nullptr) {
-    Beep();
+    FCCopyPartDialog::Beep();
     return;
   }
   FCString sourceName;
@@ -337,7 +309,7 @@ void FCCopyToPartsDialog::CopyToParts() {
   FCString name;
   for (size_t row = 0; row < targetRows.size(); ++row) {
     if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
-    FCPart* part = find(targetRows[row].partID);
+    FCPart* part = FindPart(copyParts, targetRows[row].partID);
     if (part == nullptr) continue;
     if (row < targetVerdicts.size() && targetVerdicts[row].IsReady()) {
       handler.AddDestination(part);
@@ -348,7 +320,7 @@ void FCCopyToPartsDialog::CopyToParts() {
   }
   const int32_t count = handler.GetDestinationCount();
   if (count == 0) {
-    Beep();
+    FCCopyPartDialog::Beep();
     return;
   }
 
@@ -365,7 +337,7 @@ void FCCopyToPartsDialog::CopyToParts() {
   FCUndoBlock undoBlock;
   const bool written = undoBlock.Run(&handler, &undoName);
   layoutCopyRunning = false;
-  if (written) RedrawCurrentRegions();
+  if (written) FCCopyPartDialog::RedrawEditedRegions();
   // What the parts can take now, shown while the messages are read.
   RefreshParts(true);
   ReportCopy(sourceName, handler, written, notReady);

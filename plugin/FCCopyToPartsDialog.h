@@ -68,12 +68,10 @@ class FCCopyToPartsDialog : public FCResourceWindow {
   void CopyToParts();
   void ReportCopy(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler,
                   bool written, const std::vector<std::u16string>& notReadyBefore);
-  // The part of this ID in `parts`, or null.
-  FCPart* FindPart(uint16_t partID) const;
+  // The part of this ID among those given, or null.
+  static FCPart* FindPart(const FCParts& among, uint16_t partID);
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
-  // The exclamation beep, or the plain one when that sound cannot play.
-  static void Beep();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;

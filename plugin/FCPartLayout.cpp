@@ -1,7 +1,7 @@
 #include "plugin/FCPartLayout.h"
 
-#include <algorithm>
 #include <memory>
+#include <set>
 
 #include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCNoteEntryCell.h"
@@ -47,6 +47,14 @@ bool FindEntries(int32_t first, int32_t last, const FCSystemStaves& staves, int3
     }
   }
   return false;
+}
+
+// The measures a multimeasure rest covers, from its first up to *last; none
+// when first is greater. The end is exclusive: taken one off in 32 bits, so
+// that an end of -32768 covers nothing instead of wrapping round to 32767.
+int32_t CoveredFrom(const FCMultiMeasureRest& rest, int32_t* last) {
+  *last = static_cast<int32_t>(rest.GetEndMeasure()) - 1;
+  return static_cast<int16_t>(rest.GetRecordNumber());
 }
 
 }  // namespace
@@ -100,10 +108,8 @@ bool FCPartLayout::FindEntriesUnderRests(const FCSystemStaves& destinationStaves
   for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
-    const int32_t first = static_cast<int16_t>(rest->GetRecordNumber());
-    // The end is exclusive. Taken one off in 32 bits, so that an end of
-    // -32768 covers nothing instead of wrapping round to 32767.
-    const int32_t last = static_cast<int32_t>(rest->GetEndMeasure()) - 1;
+    int32_t last = 0;
+    const int32_t first = CoveredFrom(*rest, &last);
     if (FindEntries(first, last, destinationStaves, measure)) return true;
   }
   return false;
@@ -119,21 +125,19 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
   }
   if (!withMultiMeasureRests) return;
   // Each measure once: the first staff with an entry decides it.
-  std::vector<int32_t>& blocked = verdict.blockedMeasures;
-  std::vector<int32_t> examined;
+  std::set<int32_t> examined;
+  std::set<int32_t> blocked;
   for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
-    const int32_t first = static_cast<int16_t>(rest->GetRecordNumber());
-    const int32_t last = static_cast<int32_t>(rest->GetEndMeasure()) - 1;
-    for (int32_t measure = first; measure <= last; ++measure) {
-      if (std::binary_search(examined.begin(), examined.end(), measure)) continue;
-      examined.insert(std::upper_bound(examined.begin(), examined.end(), measure), measure);
+    int32_t last = 0;
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
       int32_t found = 0;
-      if (FindEntries(measure, measure, destinationStaves, &found))
-        blocked.insert(std::upper_bound(blocked.begin(), blocked.end(), measure), measure);
+      if (examined.insert(measure).second && FindEntries(measure, measure, destinationStaves, &found))
+        blocked.insert(measure);
     }
   }
+  verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
   if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;
 }
 

@@ -58,8 +58,7 @@ void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FC
   }
   for (size_t index = 0; index < parts.size(); ++index) {
     FCPart* part = parts[index];
-    if (part == nullptr) continue;
-    if (!SwitchToPart(*part)) {
+    if (part == nullptr || !SwitchToPart(*part)) {
       verdicts[index].kind = FCPartVerdict::kUnavailable;
       continue;
     }

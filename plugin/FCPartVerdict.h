@@ -37,7 +37,7 @@ class FCPartVerdict : public __FCBase {
 // Reads the host only, with no edit and no write: the source's staves and,
 // with `withMultiMeasureRests`, its multimeasure rests once, then each part
 // in turn made the host's current part, judged and switched back from.
-// verdicts[i] is for parts[i] (not owned; a null part is ready and not read).
+// verdicts[i] is for parts[i] (not owned; a null part is unavailable).
 // The host's current part is afterwards the one it was.
 void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
                 std::vector<FCPartVerdict>& verdicts);

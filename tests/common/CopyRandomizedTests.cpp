@@ -18,6 +18,7 @@
 #include "simhost/DocumentGenerator.h"
 #include "tests/common/CopyProperties.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/SeededRandom.h"
 
 namespace {
 
@@ -26,28 +27,7 @@ using simhost::DocumentBuilder;
 using simhost::HostCallKind;
 using simhost::Refusal;
 
-// A small generator with a range mapping of its own, so that a seed gives the
-// same document in every build.
-class Random {
- public:
-  explicit Random(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
-
-  uint32_t Next() {
-    // xorshift32
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  // From low to high inclusive.
-  int32_t Range(int32_t low, int32_t high) {
-    return low + static_cast<int32_t>(Next() % static_cast<uint32_t>(high - low + 1));
-  }
-  bool Chance(int percent) { return Range(0, 99) < percent; }
-
- private:
-  uint32_t state_;
-};
+using Random = copytest::SeededRandom;
 
 struct GeneratedCase {
   simhost::SimDocument document;

@@ -21,6 +21,7 @@
 #include "tests/common/CopyOracle.h"
 #include "tests/common/CopyProperties.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/SeededRandom.h"
 
 namespace {
 
@@ -241,23 +242,7 @@ TEST_F(CopyToParts, WithoutAnEditTheQuestionComesOnceBeforeAnyWrite) {
 
 // Generated documents ----------------------------------------------------------------
 
-class Random {
- public:
-  explicit Random(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
-  uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  int32_t Range(int32_t low, int32_t high) {
-    return low + static_cast<int32_t>(Next() % static_cast<uint32_t>(high - low + 1));
-  }
-  bool Chance(int percent) { return Range(0, 99) < percent; }
-
- private:
-  uint32_t state_;
-};
+using Random = copytest::SeededRandom;
 
 std::vector<std::vector<int32_t>> NumbersOf(const FCCopyRefusals& refused) {
   std::vector<std::vector<int32_t>> numbers;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ImportSlot.h"
 #include "tests/win/PluginHostFixture.h"
 
 namespace {
@@ -34,33 +35,6 @@ int TimerMessagesFor(HWND window, DWORD milliseconds) {
   }
 }
 
-// The slot of the module's import address table through which it calls a
-// function of another DLL; null when it does not import it by name.
-void** ImportSlot(HMODULE module, const char* dllName, const char* function) {
-  uint8_t* base = reinterpret_cast<uint8_t*>(module);
-  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (directory.VirtualAddress == 0) return nullptr;
-  for (const IMAGE_IMPORT_DESCRIPTOR* import =
-           reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-       import->Name != 0; ++import) {
-    if (lstrcmpiA(reinterpret_cast<const char*>(base + import->Name), dllName) != 0) continue;
-    const IMAGE_THUNK_DATA* names =
-        reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
-    IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-    for (size_t i = 0; names[i].u1.AddressOfData != 0; ++i) {
-      if (IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) continue;
-      const IMAGE_IMPORT_BY_NAME* byName =
-          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names[i].u1.AddressOfData);
-      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
-        return reinterpret_cast<void**>(&slots[i].u1.Function);
-    }
-  }
-  return nullptr;
-}
-
 // Failed allocations inside the plug-in: its import of the C runtime's malloc
 // (which its operator new calls) goes through a countdown. Only allocations
 // made before the host is asked for the dialog window count: those of the
@@ -70,11 +44,10 @@ class CreationAllocations {
  public:
   explicit CreationAllocations(HMODULE plugin) : slot_(ImportSlot(plugin, "msvcrt.dll", "malloc")) {
     if (slot_ == nullptr) return;
-    real_ = reinterpret_cast<Malloc>(*slot_);
-    Write(reinterpret_cast<void*>(&Counting));
+    real_ = reinterpret_cast<Malloc>(ReplaceImport(slot_, reinterpret_cast<void*>(&Counting)));
   }
   ~CreationAllocations() {
-    if (slot_ != nullptr) Write(reinterpret_cast<void*>(real_));
+    if (slot_ != nullptr) ReplaceImport(slot_, reinterpret_cast<void*>(real_));
     failAt_ = 0;
   }
   CreationAllocations(const CreationAllocations&) = delete;  // owns the patched slot
@@ -96,13 +69,6 @@ class CreationAllocations {
     if (simhost::SimHost::Get().Log().Count("FX_Dialog") == 0 && ++seen_ == failAt_) return nullptr;
     return real_(size);
   }
-  void Write(void* function) {
-    DWORD previous = 0;
-    VirtualProtect(slot_, sizeof(void*), PAGE_READWRITE, &previous);
-    *slot_ = function;
-    VirtualProtect(slot_, sizeof(void*), previous, &previous);
-  }
-
   void** slot_;
   static Malloc real_;
   static int failAt_;
