@@ -68,7 +68,7 @@ void FCCopyPartDialog::InitWindow() {
   FillPartList(0);  // the score is never listed: nothing preselected
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
   UpdateViewButton();
-  if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
+  StartPollTimer(kPollTimerID, kPollMilliseconds);
 }
 
 void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {

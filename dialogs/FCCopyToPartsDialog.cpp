@@ -92,7 +92,7 @@ void FCCopyToPartsDialog::InitWindow() {
   judgedWithRests = rememberedMultiMeasureRests;
   LoadSortedParts(parts);
   Judge();
-  if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
+  StartPollTimer(kPollTimerID, kPollMilliseconds);
 }
 
 FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
@@ -398,10 +398,8 @@ void FCCopyToPartsDialog::HandleActivate(bool active) {
 
 void FCCopyToPartsDialog::CloseWindow() {
   StorePlacement();
-  // A host may keep an ended dialog's window for a while: its polling would
-  // judge the parts again for a dialog nobody sees.
-  if (windowHandle != nullptr) KillTimer(windowHandle, kPollTimerID);
-  // Marks the window closed and ends the host dialog while it still exists.
+  // Marks the window closed, stops its polling and ends the host dialog
+  // while it still exists.
   FCResourceWindow::CloseWindow();
 }
 

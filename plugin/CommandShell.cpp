@@ -29,12 +29,9 @@ Dialog* NewDialog() {
   return dialog;
 }
 
-// Kills the dialog's polling timer while its window exists, then deletes it.
+// The window object stops its own polling and ends its window.
 template <typename Dialog>
 void DeleteDialog(Dialog*& dialog) {
-  if (dialog == nullptr) return;
-  if (dialog->GetWindowHandle() != nullptr)
-    KillTimer(dialog->GetWindowHandle(), Dialog::kPollTimerID);
   delete dialog;
   dialog = nullptr;
 }

@@ -21,14 +21,48 @@ constexpr uint32_t kFloatStatus = 0x036D;
 
 }  // namespace
 
-FCResourceWindow::~FCResourceWindow() { EndHostDialog(); }
+FCResourceWindow* FCResourceWindow::livingWindows = nullptr;
+
+FCResourceWindow::FCResourceWindow(int32_t resourceID)
+    : resourceID(resourceID), nextLiving(livingWindows) {
+  livingWindows = this;
+}
+
+// Struck from the living first: whatever the host sends while it ends the
+// window, or later to a window it keeps, finds no object.
+FCResourceWindow::~FCResourceWindow() {
+  for (FCResourceWindow** link = &livingWindows; *link != nullptr; link = &(*link)->nextLiving) {
+    if (*link == this) {
+      *link = nextLiving;
+      break;
+    }
+  }
+  EndHostDialog();
+}
+
+void FCResourceWindow::StartPollTimer(uint32_t timerID, uint32_t milliseconds) {
+  if (windowHandle == nullptr || timerID == 0) return;
+  if (pollTimerID != 0) KillTimer(windowHandle, pollTimerID);
+  pollTimerID = SetTimer(windowHandle, timerID, milliseconds, nullptr) != 0 ? timerID : 0;
+}
+
+HWND FCResourceWindow::ReleaseWindow() {
+  const HWND released = windowHandle;
+  // A window that is gone took its timers with it.
+  if (pollTimerID != 0 && released != nullptr && IsWindow(released))
+    KillTimer(released, pollTimerID);
+  pollTimerID = 0;
+  windowHandle = nullptr;
+  return released;
+}
 
 // Ended whether visible or hidden: a hidden dialog left to the host would
-// outlive this object and keep calling DialogProc with it.
+// outlive this object. The window is released before the host is asked, so
+// the messages of its ending, and any that a host which keeps the window
+// sends later, reach nothing of this object.
 void FCResourceWindow::EndHostDialog() {
-  if (windowHandle == nullptr) return;
-  if (IsWindow(windowHandle)) FX_EndDialog(windowHandle);
-  windowHandle = nullptr;
+  const HWND window = ReleaseWindow();
+  if (window != nullptr && IsWindow(window)) FX_EndDialog(window);
 }
 
 void FCResourceWindow::CloseWindow() {
@@ -81,10 +115,11 @@ bool FCResourceWindow::HandleNotify(uint32_t identifier, NMHDR* header) {
 
 void FCResourceWindow::ShowModeless(HWND owner) {
   // A window that the host destroyed without closing it through this object
-  // is closed all the same: a new one is opened below.
+  // (and without a WM_NCDESTROY for it) is closed all the same: a new one is
+  // opened below.
   if (windowHandle != nullptr && !IsWindow(windowHandle)) {
     closed = true;
-    windowHandle = nullptr;
+    ReleaseWindow();
   }
   if (windowHandle != nullptr) {
     ShowWindow(windowHandle, SW_SHOWNORMAL);
@@ -206,16 +241,47 @@ bool FCResourceWindow::EndDeferredLayout() {
 
 // DialogProc ----------------------------------------------------------------------
 
+// The host hands every message over with the object pointer it was given at
+// FX_Dialog, also for a window the object has let go of (closed, but kept by
+// a host whose FX_EndDialog only hides it) and after the object was deleted
+// (the plug-in torn down while the host keeps the window). Such a pointer is
+// never followed: it is only compared with the objects that exist, which are
+// linked in livingWindows from construction to destruction. A living object
+// is reached by its current window only, which it takes at WM_INITDIALOG and
+// gives up when it closes, is destroyed, or sees WM_NCDESTROY; a late message
+// of an earlier window, even one whose object's memory now holds a new
+// window object, is therefore answered 0 without effect.
+FCResourceWindow* FCResourceWindow::Receiver(void* windowObject, HWND windowHandle,
+                                             uint32_t message) {
+  if (windowObject == nullptr || windowHandle == nullptr) return nullptr;
+  for (FCResourceWindow* living = livingWindows; living != nullptr; living = living->nextLiving) {
+    if (static_cast<void*>(living) != windowObject) continue;
+    if (message == WM_INITDIALOG || living->windowHandle == windowHandle) return living;
+    return nullptr;
+  }
+  return nullptr;
+}
+
 int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
                              void* windowObject) noexcept {
-  if (windowObject == nullptr) return 0;
-  FCResourceWindow& window = *static_cast<FCResourceWindow*>(windowObject);
+  FCResourceWindow* receiver = FCResourceWindow::Receiver(windowObject, windowHandle, message);
+  if (receiver == nullptr) return 0;
+  FCResourceWindow& window = *receiver;
   try {
     switch (message) {
       case WM_INITDIALOG:
+        // A window the object still had is given up for the new one.
+        if (window.windowHandle != windowHandle) window.ReleaseWindow();
         window.windowHandle = windowHandle;
         window.initialising = true;
         window.InitWindow();
+        return 0;
+      case WM_NCDESTROY:
+        // The host destroyed the window without closing it through the
+        // object: closed all the same, and nothing more reaches the object
+        // for it.
+        window.ReleaseWindow();
+        window.closed = true;
         return 0;
       case WM_SHOWWINDOW:
         if (window.initialising && window.placementRestored) window.RestorePlacement();

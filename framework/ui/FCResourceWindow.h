@@ -14,7 +14,8 @@
 #include "host/Platform.h"
 
 // The framework's dialog procedure, handed to the host with FX_Dialog. A
-// null window object answers 0 and touches nothing.
+// null window object, an object that no longer exists and a window that is
+// not the object's current one answer 0 and touch nothing.
 int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
                              void* window) noexcept;
 
@@ -27,9 +28,11 @@ class FCUserWindow : public __FCCollection {
 
 class FCResourceWindow : public FCUserWindow {
  public:
-  explicit FCResourceWindow(int32_t resourceID) : resourceID(resourceID) {}
+  explicit FCResourceWindow(int32_t resourceID);
   // Ends a dialog that still exists, then the collection deletes the controls.
   ~FCResourceWindow() override;
+  FCResourceWindow(const FCResourceWindow&) = delete;  // not copyable, not moveable
+  FCResourceWindow& operator=(const FCResourceWindow&) = delete;
 
   // Virtual operations in this order, after those of __FCCollection.
   // Ends the host dialog; the object stays and can open a new window later.
@@ -81,6 +84,12 @@ class FCResourceWindow : public FCUserWindow {
   bool EndDeferredLayout();
 
  protected:
+  // Sets the window's poll timer: every `milliseconds` HandleTimer(timerID)
+  // runs. The window kills it itself whenever it lets go of its window
+  // (closing, destruction, a window the host destroyed); a second call
+  // replaces the first timer.
+  void StartPollTimer(uint32_t timerID, uint32_t milliseconds);
+
   // Registers a control created elsewhere; the window owns it from now on.
   template <typename Control>
   Control* AddControl(Control* control) {
@@ -116,6 +125,19 @@ class FCResourceWindow : public FCUserWindow {
  private:
   friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;
 
-  // Ends the host dialog while its window exists, then forgets the handle.
+  // The window object that a message from the host may reach, or null (see
+  // DialogProc).
+  static FCResourceWindow* Receiver(void* windowObject, HWND windowHandle, uint32_t message);
+  // Kills the poll timer and forgets the window: from now on no message of
+  // that window reaches this object. Answers the window it had.
+  HWND ReleaseWindow();
+  // Ends the host dialog while its window exists, after releasing it.
   void EndHostDialog();
+
+  // 0 while no poll timer runs.
+  uint32_t pollTimerID = 0;
+  // Every window object that exists, linked through nextLiving; the head is
+  // a plain pointer, so nothing runs at load time.
+  static FCResourceWindow* livingWindows;
+  FCResourceWindow* nextLiving = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,6 +109,18 @@ int TimerMessagesDuring(DWORD milliseconds) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return timers;
+}
+
+int TimerMessagesFor(const std::vector<HWND>& windows, DWORD milliseconds) {
+  int timers = 0;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+      if (std::find(windows.begin(), windows.end(), message.hwnd) != windows.end()) ++timers;
+    if (GetTickCount() - start >= milliseconds) return timers;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
+  }
 }
 
 }  // namespace census

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace census {
 
@@ -33,5 +34,11 @@ void HeapUse(size_t* blocks, size_t* bytes);
 // Runs the calling thread's messages for about this long and counts the
 // timer messages among them (window and thread timers).
 int TimerMessagesDuring(DWORD milliseconds);
+
+// Timer messages for these windows during about this long, taken from the
+// queue and never dispatched; the queue is read once more when the time is
+// up. Every other timer message of the calling thread is taken and dropped
+// meanwhile.
+int TimerMessagesFor(const std::vector<HWND>& windows, DWORD milliseconds);
 
 }  // namespace census

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/ImportSlot.h"
+#include "tests/support/ProcessCensus.h"
 #include "tests/win/PluginHostFixture.h"
 
 namespace {
@@ -20,19 +21,6 @@ using simhost::MessagePump;
 
 uint32_t Slot(const void* pointer) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
-
-// Timer messages posted to the window for about this long, taken from the
-// queue and never dispatched. The queue is read once more after the time is up.
-int TimerMessagesFor(HWND window, DWORD milliseconds) {
-  int timers = 0;
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++timers;
-    if (GetTickCount() - start >= milliseconds) return timers;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
-  }
 }
 
 // Failed allocations inside the plug-in: its import of the C runtime's malloc
@@ -389,13 +377,13 @@ TEST_F(Command, TeardownStopsThePollingOfAWindowTheHostEndsLater) {
   DialogDriver dialog = Invoke();
   ASSERT_TRUE(dialog.IsOpen());
   const HWND window = dialog.Window();
-  ASSERT_GT(TimerMessagesFor(window, 450), 0) << "the open dialog polls";
+  ASSERT_GT(census::TimerMessagesFor({window}, 450), 0) << "the open dialog polls";
 
   Plugin().Terminate(0);
   ASSERT_EQ(Log().Count("FX_EndDialog"), 1u);
   ASSERT_TRUE(IsWindow(window));
   EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_EQ(TimerMessagesFor(window, 600), 0);
+  EXPECT_EQ(census::TimerMessagesFor({window}, 600), 0);
 }
 
 }  // namespace

@@ -232,16 +232,7 @@ TEST_F(CopyToPartsDialog, AClosedWindowThatTheHostKeepsIsNotPolled) {
   dialog.PressButton(IDC_CLOSE_BUTTON);
   ASSERT_TRUE(IsWindow(window));
   ASSERT_FALSE(IsWindowVisible(window));
-  // The window's own timer messages, taken from the queue before anything
-  // dispatches them.
-  int timers = 0;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 600) {
-    MSG message;
-    while (PeekMessageW(&message, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ++timers;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_TIMER);
-  }
-  EXPECT_EQ(timers, 0);
+  EXPECT_EQ(census::TimerMessagesFor({window}, 600), 0);
 }
 
 // Verdicts --------------------------------------------------------------------------

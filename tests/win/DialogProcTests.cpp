@@ -179,14 +179,49 @@ TEST_F(DialogProcedure, MinimizedAndMaximizedSizesKeepTheOldClientSize) {
   EXPECT_EQ(Window().ClientWidth(), width);
 }
 
-TEST(DialogProcedureBeforeAnySize, FirstSizeOnlyRecordsIt) {
-  TestWindow window;  // never opened: no client size known
-  EXPECT_EQ(
-      DialogProc(reinterpret_cast<HWND>(1), WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 80), &window),
-      0);
+// A window without a client area at its initialisation: no size is known.
+TEST_F(DialogProcedureInit, FirstSizeBeforeAnyKnownSizeOnlyRecordsIt) {
+  HWND empty = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 0, 0, nullptr, nullptr, nullptr,
+                               nullptr);
+  ASSERT_NE(empty, nullptr);
+  TestWindow window;
+  DialogProc(empty, WM_INITDIALOG, 0, 0, &window);
+  ASSERT_EQ(window.ClientWidth(), 0);
+  window.calls.clear();
+  EXPECT_EQ(DialogProc(empty, WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 80), &window), 0);
   EXPECT_TRUE(window.calls.empty());
   EXPECT_EQ(window.ClientWidth(), 120);
   EXPECT_EQ(window.ClientHeight(), 80);
+  DestroyWindow(empty);
+}
+
+// Only the window the object has reaches it: one it never had, or none yet.
+TEST_F(DialogProcedureInit, MessagesOfAnotherWindowReachNothing) {
+  HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(plain, nullptr);
+  TestWindow window;
+  window.CreateButton(IDC_TEST_OK)->SetCommandKind(1);
+  for (HWND other : {plain, static_cast<HWND>(nullptr)}) {
+    EXPECT_EQ(DialogProc(other, WM_SIZE, SIZE_RESTORED, MAKELPARAM(120, 80), &window), 0);
+    EXPECT_EQ(DialogProc(other, WM_COMMAND, IDC_TEST_OK, 0, &window), 0);
+    EXPECT_EQ(DialogProc(other, WM_TIMER, 5, 0, &window), 0);
+  }
+  EXPECT_EQ(DialogProc(nullptr, WM_INITDIALOG, 0, 0, &window), 0);
+  EXPECT_TRUE(window.calls.empty());
+  EXPECT_EQ(window.ClientWidth(), 0);
+  EXPECT_EQ(window.GetWindowHandle(), nullptr);
+
+  DialogProc(plain, WM_INITDIALOG, 0, 0, &window);
+  window.calls.clear();
+  HWND another = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 10, 10, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+  EXPECT_EQ(DialogProc(another, WM_COMMAND, IDC_TEST_OK, 0, &window), 0);
+  EXPECT_EQ(DialogProc(another, WM_NCDESTROY, 0, 0, &window), 0);
+  EXPECT_TRUE(window.calls.empty());
+  EXPECT_EQ(window.GetWindowHandle(), plain);
+  DestroyWindow(another);
+  DestroyWindow(plain);
 }
 
 TEST_F(DialogProcedure, MinMaxInfoReportsTheLimitsAndLeavesTheRest) {
@@ -275,12 +310,17 @@ TEST_F(DialogProcedure, TimersOfTheWindowReachHandleTimer) {
   EXPECT_EQ(Window().Calls("HandleTimer").front(), "HandleTimer(5)");
 }
 
+// Closing lets go of the window: later messages for it reach nothing, and
+// OK, Cancel and Close of the closed object do not close it again.
 TEST_F(DialogProcedure, OkOnAClosedWindowDoesNotCloseAgain) {
   HWND dialog = driver_.Window();
-  DialogProc(dialog, WM_COMMAND, IDC_TEST_OK, 0, window_);
-  DialogProc(dialog, WM_COMMAND, IDC_TEST_OK, 0, window_);
+  EXPECT_EQ(DialogProc(dialog, WM_COMMAND, IDC_TEST_OK, 0, window_), 1);
+  EXPECT_EQ(DialogProc(dialog, WM_COMMAND, IDC_TEST_OK, 0, window_), 0);
   DialogProc(dialog, WM_CLOSE, 0, 0, window_);
   DialogProc(dialog, WM_COMMAND, IDC_TEST_OTHER, 0, window_);
+  Window().OnOk();
+  Window().OnCancel();
+  Window().OnClose();
   Window().Forget("HandleActivate");
   EXPECT_EQ(Window().calls, (Calls{"OnOk", "CloseWindow", "OnOk", "OnCancel", "OnClose"}));
   EXPECT_EQ(Log().Count("FX_EndDialog"), 1u);

@@ -1,12 +1,14 @@
 // Resource windows through the stand-in host's real dialogs: opening and
-// closing, placement memory, batched control layout, enabling that follows
-// the host, and what destruction leaves behind.
+// closing, the poll timer the window owns, placement memory, batched control
+// layout, enabling that follows the host, and what destruction leaves behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/ProcessCensus.h"
 #include "tests/win/TestWindow.h"
 
 namespace {
@@ -301,6 +303,54 @@ TEST(DeferredLayoutWithoutWindow, BeginDoesNothing) {
   window.BeginDeferredLayout();
   EXPECT_FALSE(window.IsDeferredLayout());
   EXPECT_FALSE(window.EndDeferredLayout());
+}
+
+// The poll timer ------------------------------------------------------------------
+
+// How the window object lets go of its window while the host keeps it.
+struct LetGoCase {
+  const char* name;
+  std::function<void(TestWindow*& window)> letGo;
+};
+
+std::ostream& operator<<(std::ostream& out, const LetGoCase& row) { return out << row.name; }
+
+class PollTimer : public WindowFixture, public ::testing::WithParamInterface<LetGoCase> {};
+
+// A host whose FX_EndDialog only hides the window keeps it: the timer is the
+// window object's, and it stops with the object's hold on the window.
+TEST_P(PollTimer, ReachesHandleTimerUntilTheObjectLetsGoOfItsWindow) {
+  Host().Dialogs().SetEndDialogHides(true);
+  Window().afterInit = [](TestWindow& window) { window.StartPollTimer(9, 20); };
+  DialogDriver driver = Open();
+  ASSERT_TRUE(driver.IsOpen());
+  ASSERT_TRUE(MessagePump::RunUntil([&] { return !Window().Calls("HandleTimer").empty(); }));
+  EXPECT_EQ(Window().Calls("HandleTimer").front(), "HandleTimer(9)");
+
+  GetParam().letGo(window_);
+  ASSERT_TRUE(IsWindow(driver.Window()));
+  ASSERT_FALSE(driver.IsVisible());
+  EXPECT_EQ(census::TimerMessagesFor({driver.Window()}, 200), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PollTimer,
+    ::testing::Values(LetGoCase{"Closed", [](TestWindow*& window) { window->CloseWindow(); }},
+                      LetGoCase{"Destroyed",
+                                [](TestWindow*& window) {
+                                  delete window;
+                                  window = nullptr;
+                                }}),
+    [](const ::testing::TestParamInfo<LetGoCase>& info) { return info.param.name; });
+
+TEST_F(ResourceWindow, AWindowTheHostDestroysIsLetGoAndClosed) {
+  Window().afterInit = [](TestWindow& window) { window.StartPollTimer(9, 20); };
+  DialogDriver driver = Open();
+  ASSERT_TRUE(driver.IsOpen());
+  DestroyWindow(driver.Window());  // not through the window object
+  EXPECT_EQ(window_->GetWindowHandle(), nullptr);
+  EXPECT_TRUE(window_->IsClosed());
+  EXPECT_EQ(Log().Count("FX_EndDialog"), 0u);
 }
 
 // Enabling that follows the host ----------------------------------------------------

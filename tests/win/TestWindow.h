@@ -116,6 +116,7 @@ class TestWindow : public FCResourceWindow {
     maxHeight = maxH;
   }
   using FCResourceWindow::AddControl;
+  using FCResourceWindow::StartPollTimer;
 };
 
 // The test window with the controls of the test template, opened through the
