@@ -103,12 +103,24 @@ TEST_F(Command, OpensTheCopyDialogOwnedByTheHostWindow) {
   EXPECT_EQ(requests[0].args[5], 0x12050000u);
 }
 
-TEST_F(Command, SecondInvocationWhileOpenBringsTheSameWindowToTheFront) {
+// How the open window waits for the second invocation: hidden, or shown
+// behind the host's active window (showing alone does not activate it).
+struct WaitingWindow {
+  const char* name;
+  bool hidden;
+};
+
+std::ostream& operator<<(std::ostream& out, const WaitingWindow& row) { return out << row.name; }
+
+class SecondInvocation : public Command, public ::testing::WithParamInterface<WaitingWindow> {};
+
+TEST_P(SecondInvocation, WhileOpenBringsTheSameWindowToTheFront) {
   StartPlugin();
   DialogDriver dialog = Invoke();
   ASSERT_TRUE(dialog.IsOpen());
   SetActiveWindow(HostWindow());
-  ShowWindow(dialog.Window(), SW_HIDE);
+  if (GetParam().hidden) ShowWindow(dialog.Window(), SW_HIDE);
+  ASSERT_NE(GetActiveWindow(), dialog.Window());
 
   Plugin().Invoke(HostWindow(), 0, 0, 0);
   // Read before any message is pumped: other programs on the display may
@@ -120,6 +132,13 @@ TEST_F(Command, SecondInvocationWhileOpenBringsTheSameWindowToTheFront) {
   EXPECT_EQ(DialogDriver::PluginDialogs().size(), 1u);
   EXPECT_EQ(DialogRequests().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, SecondInvocation,
+                         ::testing::Values(WaitingWindow{"Hidden", true},
+                                           WaitingWindow{"ShownButInactive", false}),
+                         [](const ::testing::TestParamInfo<WaitingWindow>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(Command, ReopensAClosedWindowForTheSameDialogObject) {
   StartPlugin();

@@ -313,6 +313,21 @@ INSTANTIATE_TEST_SUITE_P(Names, ListRows,
                                   std::get<1>(info.param).name;
                          });
 
+// The rows change form exactly at 0x12040000, where the host starts handing
+// over UTF-16 names: a name with a sign that no 8-bit code page has reads
+// as itself from there on, and as its low bytes just below.
+TEST_F(Controls, RowsAreUTF16FromExactly0x12040000) {
+  const std::u16string name = u"Clarinet in B\u266D";
+  FCString text;
+  text.SetUTF16(name.c_str());
+  for (uint32_t version : {0x1203FFFFu, 0x12040000u}) {
+    hostVersionWord = version;
+    list_->AddString(&text);
+  }
+  EXPECT_EQ(driver_.Rows(IDC_TEST_LIST),
+            (std::vector<std::u16string>{ThroughCodePage(name), name}));
+}
+
 TEST_F(Controls, AddStringOfAStringWithoutBufferAddsAnEmptyRow) {
   FCString released;
   released.SetCString(nullptr);

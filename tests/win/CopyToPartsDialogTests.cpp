@@ -742,6 +742,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"Not available (due to a bug) - ready"},
         HostCase{"NarrowPartNames", 0x12000000, "FX_StartFinaleEdit_UTF16",
                  u"Copy Layout (from Flute to 3 parts)", u"Oboe - ready"},
+        // The last host before UTF-16 names and the first with them.
+        HostCase{"JustBeforeUnicodePartNames", 0x1203FFFF, "FX_StartFinaleEdit_UTF16",
+                 u"Copy Layout (from Flute to 3 parts)", u"Oboe - ready"},
+        HostCase{"FirstWithUnicodePartNames", 0x12040000, "FX_StartFinaleEdit_UTF16",
+                 u"Copy Layout (from Fl\u00FBte to 3 parts)", u"Oboe \u2014 ready"},
         HostCase{"UnicodePartNames", 0x12050000, "FX_StartFinaleEdit_UTF16",
                  u"Copy Layout (from Fl\u00FBte to 3 parts)", u"Oboe \u2014 ready"}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return info.param.name; });
