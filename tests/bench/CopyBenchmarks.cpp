@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPage.h"
@@ -25,8 +27,6 @@
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-#include "plugin/FCCopyToPartsBlockHandler.h"
-#include "plugin/FCPartVerdict.h"
 #include "simhost/DocumentBuilder.h"
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"
@@ -66,7 +66,9 @@ struct CopyShape {
 };
 
 CopyShape ShapeAt(double scale) {
-  const auto at = [scale](int full) { return std::max(1, static_cast<int>(std::lround(full * scale))); };
+  const auto at = [scale](int full) {
+    return std::max(1, static_cast<int>(std::lround(full * scale)));
+  };
   CopyShape shape;
   shape.measures = at(2000);
   shape.pages = at(200);
@@ -87,10 +89,13 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
       static_cast<int16_t>(std::max(1, shape.measures / shape.destinationSystems));
   const int spacing = shape.measures / shape.rests;
   simhost::DocumentBuilder builder;
-  builder.Score().Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
+  builder.Score()
+      .Staves(staves)
+      .Pages(static_cast<uint16_t>(shape.pages))
       .Measures(static_cast<uint16_t>(shape.measures));
   simhost::PartBuilder source = builder.Part(1, "Flute");
-  source.Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
+  source.Staves(staves)
+      .Pages(static_cast<uint16_t>(shape.pages))
       .Measures(static_cast<uint16_t>(shape.measures))
       .Systems(static_cast<uint16_t>(shape.systems), each);
   if (shape.openSystems)
@@ -102,7 +107,8 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
                             static_cast<int16_t>(first + std::min(shape.restLength, spacing - 1)));
   }
   simhost::PartBuilder destination = builder.Part(2, "Oboe");
-  destination.Staves(staves).Pages(static_cast<uint16_t>(shape.destinationPages))
+  destination.Staves(staves)
+      .Pages(static_cast<uint16_t>(shape.destinationPages))
       .Measures(static_cast<uint16_t>(shape.measures))
       .Systems(static_cast<uint16_t>(shape.destinationSystems), eachDestination);
   for (int r = 0; r < shape.destinationRests; ++r)
@@ -119,25 +125,27 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
   const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
   size_t calls = 0;
-  calls += 1 + 1 + 1 + 1;      // the source part object, its name, edit start and end
-  calls += 3 + 2;              // switch to the source (document, part, set) and back
-  calls += (S + 1) * 2;        // both staff lists: every inci and the one that is missing
-  calls += 1;                  // layout update
-  calls += 2 * Y + 2 * P;      // source systems and pages: a load and a next-record each
-  calls += Y;                  // a freeze-record load per source system
+  calls += 1 + 1 + 1 + 1;  // the source part object, its name, edit start and end
+  calls += 3 + 2;          // switch to the source (document, part, set) and back
+  calls += (S + 1) * 2;    // both staff lists: every inci and the one that is missing
+  calls += 1;              // layout update
+  calls += 2 * Y + 2 * P;  // source systems and pages: a load and a next-record each
+  calls += Y;              // a freeze-record load per source system
   if (shape.openSystems) calls += M + 1;  // measures 1 to M and the missing M + 1, once each
-  calls += 2 * M;              // source measures
+  calls += 2 * M;                         // source measures
   if (rests) {
     const size_t R = shape.rests, Rd = shape.destinationRests;
-    calls += 2 * R + 2;        // source rests: load of 0, then next and load each, last next
-    const size_t covered = R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
-    calls += covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
-    calls += 2 * Rd + 2 + Rd + R;  // destination rests loaded and deleted, source rests saved
+    calls += 2 * R + 2;  // source rests: load of 0, then next and load each, last next
+    const size_t covered =
+        R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
+    calls +=
+        covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
+    calls += 2 * Rd + 2 + Rd + R;   // destination rests loaded and deleted, source rests saved
   }
   calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
-  calls += 2 * M;                                 // a load and a save per destination measure
-  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;   // destination systems, deletions, saves
-  calls += Y;                                     // freeze-record saves
+  calls += 2 * M;                               // a load and a save per destination measure
+  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;  // destination systems, deletions, saves
+  calls += Y;                                   // freeze-record saves
   return calls;
 }
 
@@ -178,7 +186,8 @@ void BM_Copy(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(records);
   state.counters["host_calls"] = static_cast<double>(calls);
   state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
-  state.counters["excess"] = static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
+  state.counters["excess"] =
+      static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
   state.counters["calls_per_record"] = static_cast<double>(calls) / static_cast<double>(records);
   state.counters["allocs"] = static_cast<double>(counts.allocations);
   state.counters["allocs_per_record"] =
@@ -220,7 +229,8 @@ simhost::SimDocument Orchestra(int parts) {
   for (int id = 1; id <= parts; ++id) all.push_back(static_cast<int16_t>(id));
   builder.Score().Staves(all).Pages(40).Measures(kMeasures).Systems(40, 4);
   for (int id = 1; id <= parts; ++id) {
-    simhost::PartBuilder part = builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
+    simhost::PartBuilder part =
+        builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
     part.Staves({static_cast<int16_t>(id)}).Measures(kMeasures);
     if (id == 1) {
       part.Pages(40).Systems(40, 4);
@@ -240,7 +250,8 @@ std::vector<FCPart*> PartsOf(const FCParts& parts, uint16_t from, uint16_t to) {
   std::vector<FCPart*> chosen;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
-    if (part != nullptr && part->GetPartID() >= from && part->GetPartID() <= to) chosen.push_back(part);
+    if (part != nullptr && part->GetPartID() >= from && part->GetPartID() <= to)
+      chosen.push_back(part);
   }
   return chosen;
 }
