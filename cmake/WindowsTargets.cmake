@@ -137,7 +137,8 @@ gtest_discover_tests(findemo_tests
 
 # A program that is not the host and exports nothing: the plug-in finds no host.
 file(GLOB NOHOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/nohost/*.cpp)
-add_executable(nohost_tests ${NOHOST_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win/PluginModule.cpp)
+add_executable(nohost_tests ${NOHOST_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win/PluginModule.cpp
+  ${CMAKE_SOURCE_DIR}/simhost/win/SettingsFolder.cpp)
 target_include_directories(nohost_tests PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(nohost_tests PROPERTIES
   OUTPUT_NAME NOHOST SUFFIX ".EXE"

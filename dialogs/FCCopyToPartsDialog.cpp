@@ -8,6 +8,7 @@
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
+#include "plugin/CommandShell.h"
 #include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
@@ -403,6 +404,7 @@ void FCCopyToPartsDialog::CloseWindow() {
   if (windowHandle != nullptr) KillTimer(windowHandle, kPollTimerID);
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
+  SaveSettings();
 }
 
 bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {

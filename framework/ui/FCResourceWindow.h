@@ -71,7 +71,13 @@ class FCResourceWindow : public FCUserWindow {
   // Enables the dialog exactly when the host's top-level window is enabled;
   // without a host window it leaves the dialog as it is.
   void SyncEnableWithHost();
+  // Remembers where the window is and how large; nothing without a window.
   void StorePlacement();
+  // The remembered placement (screen pixels); false when none is remembered.
+  bool GetRememberedPlacement(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
+  // Remembers a placement kept from an earlier session, applied by
+  // RestorePlacement as one that StorePlacement kept.
+  void RememberPlacement(int32_t x, int32_t y, int32_t width, int32_t height);
   // Moves and sizes the window to the remembered placement, a remembered size
   // raised to the minimum; false when no placement is remembered.
   bool RestorePlacement();

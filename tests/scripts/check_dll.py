@@ -77,7 +77,8 @@ XP_SP3_EXPORTS = {
     "USER32.DLL": set("""
         BeginDeferWindowPos DeferWindowPos EnableWindow EndDeferWindowPos GetClientRect
         GetDesktopWindow GetDlgItem GetMonitorInfoA GetMonitorInfoW GetParent GetSystemMetrics
-        GetWindowPlacement GetWindowRect InvalidateRect IsWindow IsWindowEnabled IsWindowVisible
+        GetWindowPlacement GetWindowRect IntersectRect InvalidateRect IsWindow IsWindowEnabled
+        IsWindowVisible
         KillTimer MessageBeep MessageBoxA MessageBoxW MonitorFromPoint MonitorFromRect
         MonitorFromWindow MoveWindow ScreenToClient SendDlgItemMessageA SendDlgItemMessageW
         SendMessageA SendMessageW SetActiveWindow SetTimer SetWindowPlacement SetWindowPos
