@@ -88,14 +88,15 @@ add_test(NAME release.package_contents
     ${OSTREL_RELEASE_ZIP} ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL} ${CMAKE_SOURCE_DIR})
 # The installer under Wine, as a table of cases: installs into every host
 # found or into a /D folder, upgrades and repairs, refusals that write
-# nothing, the uninstaller removing every copy; the plug-in working from a
-# Plug-ins folder in the stand-in host.
+# nothing, the folders page clicked through (SETUPDRIVER.EXE), the
+# uninstaller removing every copy; the plug-in working from a Plug-ins
+# folder in the stand-in host.
 add_test(NAME release.installer
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py
     ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
     $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
-    ${CMAKE_SOURCE_DIR}/LICENSE)
-# About twenty silent installs and uninstalls take 30 s on an idle machine:
-# a limit of ten times that on 2 cores with other tests beside it.
+    ${CMAKE_SOURCE_DIR}/LICENSE $<TARGET_FILE:setup_driver>)
+# About twenty-five installs (silent, or through the pages) and their
+# uninstalls take 30 s on 2 cores: a limit of ten times that.
 set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
 set_tests_properties(release.package_contents PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})

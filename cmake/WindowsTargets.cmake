@@ -160,6 +160,14 @@ add_test(NAME dll.binary_contract
     ${CMAKE_SOURCE_DIR}/LICENSE)
 set_tests_properties(dll.binary_contract PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})
 
+# Works the installer's pages as a person would, for release.installer.
+add_executable(setup_driver ${CMAKE_SOURCE_DIR}/tests/installer/SetupDriver.cpp)
+set_target_properties(setup_driver PROPERTIES
+  OUTPUT_NAME SETUPDRIVER SUFFIX ".EXE"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/installer)
+target_link_options(setup_driver PRIVATE -municode)
+ostrel_warnings(setup_driver)
+
 # --- The release packages: installer and zip ---------------------------------
 include(${CMAKE_SOURCE_DIR}/cmake/Packaging.cmake)
 

@@ -17,11 +17,16 @@ or a newer version), runs setup silently and checks:
   gone from every folder, the uninstaller, its folder and the entry gone,
   the host folders exactly as before the install.
 
+The interactive cases run setup's pages through SETUPDRIVER.EXE, which
+clicks as a person would: the folders page must list the expected folders
+(newest first, all ticked), Install must be unavailable while nothing is
+ticked, and the rows the case names are unticked before Install.
+
 Once, the stand-in host loads the installed file from a Plug-ins folder and
 copies a layout with it.
 
 Usage: check_installer.py <wine> <setup.exe> <stripped .fxt> <FINALE.EXE>
-                          <sample document> <version> <LICENSE>
+                          <sample document> <version> <LICENSE> <SETUPDRIVER.EXE>
 """
 import os
 import re
@@ -83,6 +88,18 @@ class Prefix:
         command = subprocess.run(["winepath", "-w", setup], capture_output=True, text=True,
                                  check=True).stdout.strip()
         return self.run("cmd", "/c", command + " " + options, what="setup " + options).returncode
+
+    def drive_setup(self, driver, setup, untick):
+        """Setup's pages clicked through; (exit code, rows shown, whether
+        Install was grey with nothing ticked)."""
+        command = subprocess.run(["winepath", "-w", setup], capture_output=True, text=True,
+                                 check=True).stdout.strip()
+        done = self.run(driver, command, *[str(row) for row in untick], what="setup's pages")
+        rows = re.findall(r"^row \d+: (.*) \[(x| )\]\r?$", done.stdout, re.M)
+        grey = re.search(r"^nothing ticked: Install grey\r?$", done.stdout, re.M) is not None
+        if done.returncode != 0:
+            print(done.stdout)
+        return done.returncode, rows, grey
 
     def entry(self):
         """The uninstall entry's values, or None when there is none."""
@@ -210,6 +227,16 @@ CASES = [
     dict(name="a copy of 1.1.0 found with its uninstaller but no entry", hosts=TWO_HOSTS,
          earlier="1.1.0-without-entry pf:Finale 2012", options="/S",
          installed=["pf:Finale 2014.5", "pf:Finale 2012"]),
+    dict(name="pages: three hosts, the older 32-bit one unticked", hosts=THREE_HOSTS,
+         untick=[1], rows=["pf64:Finale 2014.5", "pf:Finale 2011"],
+         installed=["pf64:Finale 2014.5"], uninstall=True),
+    dict(name="pages: upgrade from 1.1.0 with its folder unticked", hosts=TWO_HOSTS,
+         earlier="1.1.0 pf:Finale 2014.5", untick=[0],
+         rows=["pf:Finale 2014.5", "pf:Finale 2012"], installed=["pf:Finale 2012"],
+         uninstall=True),
+    dict(name="pages: a folder of this version's install unticked", hosts=TWO_HOSTS,
+         earlier="setup /S", untick=[1], rows=["pf:Finale 2014.5", "pf:Finale 2012"],
+         installed=["pf:Finale 2014.5"]),
     dict(name="older over newer: refused", hosts=TWO_HOSTS, earlier="newer pf:Finale 2014.5",
          options="/S", refused=True),
     dict(name="/D into the same host as an installed folder: refused", hosts=TWO_HOSTS,
@@ -315,8 +342,10 @@ def check_installed(prefix, case, before, built, version, holder):
         plugin = os.path.join(prefix.unix(path), PLUGIN)
         if os.path.exists(plugin) and open(plugin, "rb").read() != built:
             fail(name, "the plug-in in %s is not byte for byte the stripped build" % path)
-        if os.path.exists(os.path.join(prefix.unix(path), UNINSTALLER)):
-            fail(name, "an uninstaller is left beside the plug-in in %s" % path)
+    for key, path in PROGRAM_FILES.items():
+        for base, _, files in os.walk(prefix.unix(path)):
+            if UNINSTALLER in files and base != prefix.unix(UNINSTALLER_FOLDER):
+                fail(name, "an uninstaller is left in %s" % base)
     for spec in case.get("untouched", []):
         key = spec.split(":")[0]
         relative = os.path.relpath(prefix.unix(folder(spec)), prefix.unix(PROGRAM_FILES[key]))
@@ -407,7 +436,7 @@ def check_host_loads(prefix, finale, sample, installed_windows):
 
 
 def main():
-    wine, setup, fxt, finale, sample, version, licence = sys.argv[1:8]
+    wine, setup, fxt, finale, sample, version, licence, driver = sys.argv[1:9]
     holder = re.search(r"^Copyright \(c\) \d+ (.+)$", open(licence).read(), re.M).group(1)
     built = open(fxt, "rb").read()
     prefix = Prefix(wine)
@@ -420,7 +449,17 @@ def main():
             pristine = world(prefix)
             make_earlier(prefix, case, setup, holder)
             before, entry_before = world(prefix), prefix.entry()
-            code = prefix.run_setup(setup, case["options"])
+            if "untick" in case:
+                code, rows, grey = prefix.drive_setup(driver, setup, case["untick"])
+                expected_rows = [(folder(spec), "x") for spec in case["rows"]]
+                if rows != expected_rows:
+                    fail(case["name"], "the folders page shows %s, expected %s"
+                         % (rows, expected_rows))
+                if not grey:
+                    fail(case["name"], "Install was available with no folder ticked")
+                case = dict(case, options="(pages)")
+            else:
+                code = prefix.run_setup(setup, case["options"])
             if case.get("refused"):
                 if code != 2:
                     fail(case["name"], "setup %s ended with %d, expected 2"
