@@ -184,36 +184,46 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedSettingsFile, ::testing::ValuesIn(kDamage
                            return std::string(info.param.name);
                          });
 
+// Where a side of the screen is: a case's coordinate is counted from the
+// screen's left or top edge, or from its right or bottom edge.
+enum class From { Start, End };
+
 struct ScreenCase {
   const char* name;
+  From xFrom;
   int32_t x;
+  From yFrom;
   int32_t y;
   bool onScreen;
 };
 
-// The test display is one screen of 1280 x 1024 pixels; the dialog is 400 wide.
+// The dialog is 400 x 300; its caption must show at least 40 pixels.
 const ScreenCase kScreenCases[] = {
-    {"TopLeftCorner", 0, 0, true},
-    {"Middle", 400, 300, true},
-    {"FortyPixelsInAtTheRight", 1240, 300, true},
-    {"FortyPixelsInAtTheLeft", -360, 300, true},
-    {"FarRight", 20000, 300, false},
-    {"FarLeft", -20000, 300, false},
-    {"FarBelow", 300, 20000, false},
-    {"CaptionAboveTheScreen", 300, -30, false},
-    {"BelowTheScreen", 300, 1030, false},
-    {"TwentyPixelsInAtTheRight", 1260, 300, false},
-    {"TwentyPixelsInAtTheLeft", -380, 300, false},
+    {"TopLeftCorner", From::Start, 0, From::Start, 0, true},
+    {"Middle", From::Start, 300, From::Start, 200, true},
+    {"FortyPixelsInAtTheRight", From::End, -40, From::Start, 200, true},
+    {"FortyPixelsInAtTheLeft", From::Start, -360, From::Start, 200, true},
+    {"CaptionAtTheBottomEdge", From::Start, 300, From::End, -40, true},
+    {"FarRight", From::Start, 20000, From::Start, 200, false},
+    {"FarLeft", From::Start, -20000, From::Start, 200, false},
+    {"FarBelow", From::Start, 300, From::Start, 20000, false},
+    {"CaptionAboveTheScreen", From::Start, 300, From::Start, -30, false},
+    {"BelowTheScreen", From::Start, 300, From::End, 5, false},
+    {"TwentyPixelsInAtTheRight", From::End, -20, From::Start, 200, false},
+    {"TwentyPixelsInAtTheLeft", From::Start, -380, From::Start, 200, false},
 };
 
 class SettingsOnScreen : public SettingsFile, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(SettingsOnScreen, APlacementOffEveryScreenIsForgottenAndTheRestKept) {
-  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
-  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  // The test display has one screen, with no task bar.
+  const int32_t x =
+      (GetParam().xFrom == From::End ? GetSystemMetrics(SM_CXSCREEN) : 0) + GetParam().x;
+  const int32_t y =
+      (GetParam().yFrom == From::End ? GetSystemMetrics(SM_CYSCREEN) : 0) + GetParam().y;
   FCSettingsFile file;
   file.values.multiMeasureRests = false;
-  file.values.placements[FCSettingsFile::kCopyDialog] = At(GetParam().x, GetParam().y, 400, 300);
+  file.values.placements[FCSettingsFile::kCopyDialog] = At(x, y, 400, 300);
   file.values.placements[FCSettingsFile::kCopyToPartsDialog] = At(100, 100, 600, 400);
   ASSERT_TRUE(file.Save());
 
@@ -222,7 +232,7 @@ TEST_P(SettingsOnScreen, APlacementOffEveryScreenIsForgottenAndTheRestKept) {
   EXPECT_FALSE(damaged);
   EXPECT_FALSE(read.multiMeasureRests);
   EXPECT_EQ(read.placements[FCSettingsFile::kCopyDialog].known, GetParam().onScreen)
-      << Describe(read.placements[FCSettingsFile::kCopyDialog]);
+      << Describe(At(x, y, 400, 300));
   EXPECT_TRUE(read.placements[FCSettingsFile::kCopyToPartsDialog].known);
 }
 
