@@ -144,29 +144,30 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   // The part the status line names: the copy is for it, and for no other.
   FCPart destination(currentPart != nullptr ? currentPart->GetPartID() : 0,
                      currentPart != nullptr ? currentPart->GetDocument() : 0);
-  FCString partName;
   bool written = false;
-  __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
-      &source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
-  if (currentPart != nullptr) handler.destinationPart = &destination;
   try {
+    __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
+        &source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+    if (currentPart != nullptr) handler.destinationPart = &destination;
     FCString undoName;
     undoName.SetCString("Copy Layout ( from ");
+    FCString partName;
     source.GetName(partName);
     undoName.AppendString(partName);
     undoName.AppendCString(")");
     FCUndoBlock undoBlock;
     written = undoBlock.Run(&handler, &undoName);
+    if (written) {
+      RedrawEditedRegions();
+      if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
+    } else if (!handler.declined) {
+      ui->AlertError(&handler.message, &handler.title);
+    }
   } catch (const std::bad_alloc&) {
-    // The undo block cancelled the edit: the document is as it was.
-    ReportOutOfMemory();
-    return;
-  }
-  if (written) {
-    RedrawEditedRegions();
-    if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
-  } else if (!handler.declined) {
-    ui->AlertError(&handler.message, &handler.title);
+    // Before the edit was committed the undo block cancelled it, and the
+    // document is as it was; after, the copy stands and only what it would
+    // have said is missing.
+    if (!written) ReportOutOfMemory();
   }
 }
 
