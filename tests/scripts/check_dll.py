@@ -82,7 +82,10 @@ XP_SP3_EXPORTS = {
         KillTimer MessageBeep MessageBoxA MessageBoxW MonitorFromPoint MonitorFromRect
         MonitorFromWindow MoveWindow ScreenToClient SendDlgItemMessageA SendDlgItemMessageW
         SendMessageA SendMessageW SetActiveWindow SetTimer SetWindowPlacement SetWindowPos
-        ShowWindow SystemParametersInfoA SystemParametersInfoW
+        ShowWindow SystemParametersInfoA SystemParametersInfoW GetActiveWindow GetFocus SetFocus
+        IsChild GetNextDlgTabItem GetDlgCtrlID GetWindow GetForegroundWindow PostMessageA
+        PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
+        MapWindowPoints UpdateWindow RedrawWindow
         """.split()),
     "MSVCRT.DLL": set("""
         __dllonexit __mb_cur_max _amsg_exit _beginthreadex _close _endthreadex _errno _initterm
