@@ -41,15 +41,21 @@ class FCPartLayout : public __FCBase {
   bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
   int32_t GetStaffCount() const { return staves.GetCount(); }
 
-  // Whether the current part has an entry, in any layer and on any of its
-  // staves, in a measure that one of the source's multimeasure rests covers;
-  // the first such measure, in the order rests, measures, staves, goes to
-  // *measure.
-  bool FindEntriesUnderRests(const FCSystemStaves& destinationStaves, int32_t* measure) const;
+  // How far a judgement reads the measures under the source's rests.
+  enum JudgeMode {
+    // Every blocked measure, each measure read once however many rests
+    // cover it: what the several-parts dialog lists.
+    kEveryBlockedMeasure,
+    // Up to the first measure with an entry, in the order rests, measures,
+    // staves, a measure under two rests read under each: the one-part copy,
+    // which names that measure alone.
+    kFirstBlockedMeasure,
+  };
 
-  // The verdict for the current part: the staff counts, then every measure
-  // under the source's multimeasure rests in which the part has an entry.
-  void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
+  // The verdict for the current part: the staff counts, then the measures
+  // under the source's multimeasure rests in which the part has an entry, in
+  // any layer and on any of its staves.
+  void Judge(const FCSystemStaves& destinationStaves, JudgeMode mode, FCPartVerdict& verdict) const;
 
   // Writes the layout into the current part. A refused save ends the writing
   // of that kind of record only; what was not written goes to `refused`.

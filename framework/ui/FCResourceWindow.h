@@ -72,9 +72,19 @@ class FCResourceWindow : public FCUserWindow {
   FCControl* FindControl(int32_t id) const;
 
   // Enables the dialog exactly when the host's top-level window is enabled;
-  // without a host window it leaves the dialog as it is.
+  // without a host window it leaves the dialog as it is. A held window stays
+  // disabled.
   void SyncEnableWithHost();
+  // While held, the window is disabled whatever the host's window does;
+  // released, it is enabled as it was before, then follows the host again.
+  void HoldDisabled(bool hold);
+  // Remembers where the window is and how large; nothing without a window.
   void StorePlacement();
+  // The remembered placement (screen pixels); false when none is remembered.
+  bool GetRememberedPlacement(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
+  // Remembers a placement kept from an earlier session, applied by
+  // RestorePlacement as one that StorePlacement kept.
+  void RememberPlacement(int32_t x, int32_t y, int32_t width, int32_t height);
   // Moves and sizes the window to the remembered placement, a remembered size
   // raised to the minimum; false when no placement is remembered.
   bool RestorePlacement();
@@ -121,6 +131,11 @@ class FCResourceWindow : public FCUserWindow {
   bool placementRestored = false;
   bool closed = false;
   int32_t resourceID;
+  // HoldDisabled: held, whether the window was enabled when it was, and the
+  // control that had the keyboard focus then.
+  bool disabledHeld = false;
+  bool enabledBeforeHold = false;
+  HWND focusBeforeHold = nullptr;
 
  private:
   friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;
