@@ -32,9 +32,34 @@ wine_env_start() {
   # and parallel first starts cannot race.
   # A server still running for this prefix is kept; it serves as well.
   wineserver -p || true
-  # Start Wine's background services now, detached from any output pipe: a
-  # service that inherited CTest's pipe would keep CTest waiting.
+  wine_env_hold_desktop
+  # Start Wine's background services and its desktop now, detached from any
+  # output pipe: a service that inherited CTest's pipe would keep CTest
+  # waiting.
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine's desktop process (explorer.exe /desktop) ends a second after the last
+# program on the desktop has, and the next program that opens a window starts
+# it again, handing it its own stderr. CTest waits for the end of a test's
+# output, not only of its program: a test whose program started the desktop
+# is held until the desktop ends, which it does not while other tests keep it
+# busy, so a test that passed in a second is reported as timed out (seen under
+# heavy load, where a second without any test program on the desktop comes
+# about). A command prompt reading commands from a pipe of this shell stays on
+# the desktop until wine_env_stop, so the desktop started here lasts.
+wine_env_hold_desktop() {
+  local ready="$WINEPREFIX/.ostrel-desktop-held"
+  rm -f "$ready"
+  exec {OSTREL_DESKTOP_HOLD}> >(exec wine cmd /q >/dev/null 2>&1)
+  # The prompt runs once it carries out a command; Wine shows / as drive Z:.
+  echo "echo held> \"Z:${ready//\//\\}\"" >&"$OSTREL_DESKTOP_HOLD"
+  for _ in $(seq 1 400); do
+    [ -e "$ready" ] && break
+    sleep 0.05
+  done
+  [ -e "$ready" ] || echo "wine: the desktop holder did not start" >&2
+  rm -f "$ready"
 }
 
 wine_env_start_xvfb() {
@@ -51,6 +76,11 @@ wine_env_start_xvfb() {
 }
 
 wine_env_stop() {
+  # The desktop holder ends when its commands do.
+  if [ -n "${OSTREL_DESKTOP_HOLD:-}" ]; then
+    exec {OSTREL_DESKTOP_HOLD}>&-
+    OSTREL_DESKTOP_HOLD=
+  fi
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   if [ -n "${OSTREL_XVFB_PID:-}" ]; then
