@@ -20,6 +20,7 @@
 
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
+#include "framework/data/FCNoteEntryCell.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCPartSorterByID.h"
@@ -31,6 +32,7 @@
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"
 #include "tests/common/CopyRunner.h"
+#include "tests/common/LargeOrchestra.h"
 
 namespace {
 
@@ -66,7 +68,9 @@ struct CopyShape {
 };
 
 CopyShape ShapeAt(double scale) {
-  const auto at = [scale](int full) { return std::max(1, static_cast<int>(std::lround(full * scale))); };
+  const auto at = [scale](int full) {
+    return std::max(1, static_cast<int>(std::lround(full * scale)));
+  };
   CopyShape shape;
   shape.measures = at(2000);
   shape.pages = at(200);
@@ -87,10 +91,13 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
       static_cast<int16_t>(std::max(1, shape.measures / shape.destinationSystems));
   const int spacing = shape.measures / shape.rests;
   simhost::DocumentBuilder builder;
-  builder.Score().Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
+  builder.Score()
+      .Staves(staves)
+      .Pages(static_cast<uint16_t>(shape.pages))
       .Measures(static_cast<uint16_t>(shape.measures));
   simhost::PartBuilder source = builder.Part(1, "Flute");
-  source.Staves(staves).Pages(static_cast<uint16_t>(shape.pages))
+  source.Staves(staves)
+      .Pages(static_cast<uint16_t>(shape.pages))
       .Measures(static_cast<uint16_t>(shape.measures))
       .Systems(static_cast<uint16_t>(shape.systems), each);
   if (shape.openSystems)
@@ -102,7 +109,8 @@ simhost::SimDocument BuildDocument(const CopyShape& shape) {
                             static_cast<int16_t>(first + std::min(shape.restLength, spacing - 1)));
   }
   simhost::PartBuilder destination = builder.Part(2, "Oboe");
-  destination.Staves(staves).Pages(static_cast<uint16_t>(shape.destinationPages))
+  destination.Staves(staves)
+      .Pages(static_cast<uint16_t>(shape.destinationPages))
       .Measures(static_cast<uint16_t>(shape.measures))
       .Systems(static_cast<uint16_t>(shape.destinationSystems), eachDestination);
   for (int r = 0; r < shape.destinationRests; ++r)
@@ -119,25 +127,27 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
   const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
   size_t calls = 0;
-  calls += 1 + 1 + 1 + 1;      // the source part object, its name, edit start and end
-  calls += 3 + 2;              // switch to the source (document, part, set) and back
-  calls += (S + 1) * 2;        // both staff lists: every inci and the one that is missing
-  calls += 1;                  // layout update
-  calls += 2 * Y + 2 * P;      // source systems and pages: a load and a next-record each
-  calls += Y;                  // a freeze-record load per source system
+  calls += 1 + 1 + 1 + 1;  // the source part object, its name, edit start and end
+  calls += 3 + 2;          // switch to the source (document, part, set) and back
+  calls += (S + 1) * 2;    // both staff lists: every inci and the one that is missing
+  calls += 1;              // layout update
+  calls += 2 * Y + 2 * P;  // source systems and pages: a load and a next-record each
+  calls += Y;              // a freeze-record load per source system
   if (shape.openSystems) calls += M + 1;  // measures 1 to M and the missing M + 1, once each
-  calls += 2 * M;              // source measures
+  calls += 2 * M;                         // source measures
   if (rests) {
     const size_t R = shape.rests, Rd = shape.destinationRests;
-    calls += 2 * R + 2;        // source rests: load of 0, then next and load each, last next
-    const size_t covered = R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
-    calls += covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
-    calls += 2 * Rd + 2 + Rd + R;  // destination rests loaded and deleted, source rests saved
+    calls += 2 * R + 2;  // source rests: load of 0, then next and load each, last next
+    const size_t covered =
+        R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
+    calls +=
+        covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
+    calls += 2 * Rd + 2 + Rd + R;   // destination rests loaded and deleted, source rests saved
   }
   calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
-  calls += 2 * M;                                 // a load and a save per destination measure
-  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;   // destination systems, deletions, saves
-  calls += Y;                                     // freeze-record saves
+  calls += 2 * M;                               // a load and a save per destination measure
+  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;  // destination systems, deletions, saves
+  calls += Y;                                   // freeze-record saves
   return calls;
 }
 
@@ -178,7 +188,8 @@ void BM_Copy(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(records);
   state.counters["host_calls"] = static_cast<double>(calls);
   state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
-  state.counters["excess"] = static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
+  state.counters["excess"] =
+      static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
   state.counters["calls_per_record"] = static_cast<double>(calls) / static_cast<double>(records);
   state.counters["allocs"] = static_cast<double>(counts.allocations);
   state.counters["allocs_per_record"] =
@@ -220,7 +231,8 @@ simhost::SimDocument Orchestra(int parts) {
   for (int id = 1; id <= parts; ++id) all.push_back(static_cast<int16_t>(id));
   builder.Score().Staves(all).Pages(40).Measures(kMeasures).Systems(40, 4);
   for (int id = 1; id <= parts; ++id) {
-    simhost::PartBuilder part = builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
+    simhost::PartBuilder part =
+        builder.Part(static_cast<uint16_t>(id), "Part " + std::to_string(id));
     part.Staves({static_cast<int16_t>(id)}).Measures(kMeasures);
     if (id == 1) {
       part.Pages(40).Systems(40, 4);
@@ -240,7 +252,8 @@ std::vector<FCPart*> PartsOf(const FCParts& parts, uint16_t from, uint16_t to) {
   std::vector<FCPart*> chosen;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
-    if (part != nullptr && part->GetPartID() >= from && part->GetPartID() <= to) chosen.push_back(part);
+    if (part != nullptr && part->GetPartID() >= from && part->GetPartID() <= to)
+      chosen.push_back(part);
   }
   return chosen;
 }
@@ -358,6 +371,134 @@ void BM_VerdictsFor20Parts(benchmark::State& state) {
   state.counters["vs_one_part_checks"] = static_cast<double>(calls) / (20.0 * oneCheck);
 }
 BENCHMARK(BM_VerdictsFor20Parts)->Arg(0)->Arg(1)->ArgName("rests")->Unit(benchmark::kMillisecond);
+
+// The large orchestra ------------------------------------------------------------------
+
+// The orchestra of tests/common/LargeOrchestra.h with `parts` parts over
+// `measures` measures, opened in a fresh host; its parts loaded.
+struct LargeScoreHost {
+  LargeScoreHost(int parts, int measures) {
+    shape.parts = parts;
+    shape.measures = measures;
+    document = copytest::LargeOrchestra(shape).Build();
+    FreshHost();
+    SimHost::Get().Documents().Open(document);
+    loaded.LoadAll();
+    source = PartsOf(loaded, 1, 1).front();
+    targets = PartsOf(loaded, 2, 0xFFFE);
+  }
+  copytest::OrchestraShape shape;
+  simhost::SimDocument document;
+  FCParts loaded;
+  FCPart* source = nullptr;
+  std::vector<FCPart*> targets;
+};
+
+// Every part of the orchestra judged at once, as the several-parts dialog
+// judges them on every source change, rests toggle and activation.
+void BM_LargeJudgeAll(benchmark::State& state) {
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool rests = state.range(2) != 0;
+  std::vector<FCPartVerdict> verdicts;
+  SimHost::Get().Log().Clear();
+  JudgeParts(large.source, rests, large.targets, verdicts);
+  const size_t calls = HostCalls();
+  int ready = 0;
+  for (const FCPartVerdict& verdict : verdicts) ready += verdict.IsReady() ? 1 : 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SimHost::Get().Log().Clear();
+    state.ResumeTiming();
+    JudgeParts(large.source, rests, large.targets, verdicts);
+    benchmark::DoNotOptimize(verdicts.data());
+  }
+  state.counters["parts"] = static_cast<double>(large.targets.size());
+  state.counters["measures"] = large.shape.measures;
+  state.counters["cells"] =
+      static_cast<double>(rests ? copytest::CoveredMeasures(large.shape) : 0) *
+      static_cast<double>(large.targets.size());
+  state.counters["ready"] = ready;
+  state.counters["host_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_LargeJudgeAll)
+    ->Args({41, 2000, 1})
+    ->Args({41, 2000, 0})
+    ->Args({41, 1000, 1})
+    ->Args({41, 500, 1})
+    ->Args({21, 2000, 1})
+    ->Args({11, 2000, 1})
+    ->ArgNames({"parts", "measures", "rests"})
+    ->Unit(benchmark::kMillisecond);
+
+// The copy onto the 40 other parts of the orchestra in one edit.
+void BM_LargeCopyToAll(benchmark::State& state) {
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool rests = state.range(2) != 0;
+  size_t calls = 0;
+  int written = 0;
+  {
+    SimHost::Get().Log().Clear();
+    FCCopyToPartsBlockHandler handler(large.source, rests);
+    for (FCPart* part : large.targets) handler.AddDestination(part);
+    FCString name;
+    name.SetCString("Copy Layout (from Part 1 to 40 parts)");
+    FCUndoBlock block;
+    if (!block.Run(&handler, &name)) state.SkipWithError("nothing was copied");
+    written = handler.GetWrittenCount();
+    calls = HostCalls();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    SimHost::Get().Documents().Open(large.document);
+    SimHost::Get().Edits().Reset();
+    SimHost::Get().Log().Clear();
+    FCParts parts;
+    parts.LoadAll();
+    const std::vector<FCPart*> chosen = PartsOf(parts, 2, 0xFFFE);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CopyToParts(PartsOf(parts, 1, 1).front(), chosen, rests));
+  }
+  state.counters["parts"] = static_cast<double>(large.targets.size());
+  state.counters["measures"] = large.shape.measures;
+  state.counters["written"] = written;
+  state.counters["host_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_LargeCopyToAll)
+    ->Args({41, 2000, 0})
+    ->Args({41, 2000, 1})
+    ->Args({41, 1000, 1})
+    ->Args({21, 2000, 1})
+    ->ArgNames({"parts", "measures", "rests"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The rest check of one cell: every layer of one measure on one staff
+// loaded and handed back (the cell is empty, as under a rest).
+void BM_RestCheckPerCell(benchmark::State& state) {
+  LargeScoreHost large(2, 2000);
+  SimHost::Get().Log().Clear();
+  {
+    FCNoteEntryCell cell(6, 2);
+    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+    cell.Load();
+  }
+  const size_t calls = HostCalls();
+  int32_t measure = 0;
+  size_t cells = 0;
+  for (auto _ : state) {
+    FCNoteEntryCell cell(measure % 2000 + 1, 2);
+    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+    benchmark::DoNotOptimize(cell.Load());
+    ++measure;
+    if (++cells % 1024 == 0) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["host_calls_per_cell"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_RestCheckPerCell)->Unit(benchmark::kMicrosecond);
 
 // The timer's part-list refresh --------------------------------------------------------
 
