@@ -42,8 +42,7 @@ int32_t FX_EnableDlgItem(HWND dialog, int16_t controlID, int32_t enable);
 int32_t FX_GetDlgItemVal(HWND dialog, int16_t controlID, int32_t valueKind);
 int32_t FX_SetDlgItemVal(HWND dialog, int16_t controlID, int32_t valueKind, int32_t value);
 void FX_GetDlgString(HWND dialog, int16_t controlID, char* buffer, int32_t capacity);
-void FX_GetDlgString_UTF16(HWND dialog, int16_t controlID, char16_t* buffer,
-                           int32_t capacity);
+void FX_GetDlgString_UTF16(HWND dialog, int16_t controlID, char16_t* buffer, int32_t capacity);
 int32_t FX_SetDlgString(HWND dialog, int16_t controlID, const char* text);
 int32_t FX_SetDlgString_UTF16(HWND dialog, int16_t controlID, const char16_t* text);
 HWND FX_GetCurrentWindow();

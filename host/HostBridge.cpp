@@ -49,7 +49,7 @@ struct HostFunction {
 };
 
 // Constant-initialised: the plug-in runs no code of its own at load time.
-HostFunction hostFunctions[kHostFunctionCount] = {
+HostFunction hostFunctions[] = {
     {"FX_LoadEData", false, nullptr},
     {"FX_SaveEData", false, nullptr},
     {"FX_CreateEData", false, nullptr},
@@ -86,6 +86,8 @@ HostFunction hostFunctions[kHostFunctionCount] = {
     {"FX_FreeTGF", false, nullptr},
     {"FX_SlotToInst", false, nullptr},
 };
+// One entry for each host function, in the order of the enumeration.
+static_assert(sizeof(hostFunctions) / sizeof(hostFunctions[0]) == kHostFunctionCount);
 
 bool hostModuleLookedUp = false;
 HMODULE hostModule = nullptr;
@@ -139,8 +141,7 @@ typedef int32_t(FX_STDCALL* Fn5)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_
 typedef int32_t(FX_STDCALL* Fn6)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 typedef void*(FX_STDCALL* PointerFn1)(uint32_t);
 typedef void*(FX_STDCALL* PointerFn2)(uint32_t, uint32_t);
-typedef void*(FX_STDCALL* PointerFn6)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                                      uint32_t);
+typedef void*(FX_STDCALL* PointerFn6)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 
 }  // namespace
 
@@ -220,8 +221,7 @@ void FX_GetDlgString(HWND dialog, int16_t controlID, char* buffer, int32_t capac
   host(Slot(dialog), Slot(controlID), Slot(buffer), Slot(capacity), FXT_VERSION);
 }
 
-void FX_GetDlgString_UTF16(HWND dialog, int16_t controlID, char16_t* buffer,
-                           int32_t capacity) {
+void FX_GetDlgString_UTF16(HWND dialog, int16_t controlID, char16_t* buffer, int32_t capacity) {
   Fn5 host = Find<Fn5>(kGetDlgStringUTF16);
   if (host == nullptr) return;
   host(Slot(dialog), Slot(controlID), Slot(buffer), Slot(capacity), FXT_VERSION);

@@ -23,7 +23,8 @@
 #else  // native build
 
 #if !defined(__i386__)
-#error "the native build must be 32-bit (-m32): host records and pointers are those of a 32-bit program"
+#error \
+    "the native build must be 32-bit (-m32): host records and pointers are those of a 32-bit program"
 #endif
 
 #define FX_STDCALL __attribute__((stdcall))

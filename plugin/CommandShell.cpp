@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "dialogs/FCCopyPartDialog.h"
+#include "dialogs/FCCopyToPartsDialog.h"
 #include "framework/ui/FCUI.h"
-#include "plugin/FCCopyPartDialog.h"
-#include "plugin/FCCopyToPartsDialog.h"
 
 namespace {
 

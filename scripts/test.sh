@@ -8,6 +8,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 scripts/setup.sh
 
+# Every tracked C++ file as .clang-format writes it.
+scripts/check-format.sh
+
 echo "build: native 32-bit with sanitizers"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"

@@ -9,13 +9,13 @@
 namespace simhost {
 
 struct HostCall {
-  std::string function;          // "FX_LoadEData", "GetModuleHandleA", ...
-  std::vector<uint32_t> args;    // the 32-bit argument slots, in order
-  std::string text;              // an 8-bit text argument, when the call has one
-  std::u16string text16;         // a UTF-16 text argument, when the call has one
-  bool insideEdit = false;       // an edit was open when the call arrived
-  uint16_t currentPartID = 0;    // the current part of the current document then
-  std::vector<uint16_t> address; // record calls: the address words as they arrived
+  std::string function;           // "FX_LoadEData", "GetModuleHandleA", ...
+  std::vector<uint32_t> args;     // the 32-bit argument slots, in order
+  std::string text;               // an 8-bit text argument, when the call has one
+  std::u16string text16;          // a UTF-16 text argument, when the call has one
+  bool insideEdit = false;        // an edit was open when the call arrived
+  uint16_t currentPartID = 0;     // the current part of the current document then
+  std::vector<uint16_t> address;  // record calls: the address words as they arrived
 };
 
 class CallLog {

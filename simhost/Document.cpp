@@ -56,14 +56,29 @@ bool LayoutFor(uint32_t tag, uint32_t version, size_t* size) {
     return *size != 0;
   }
   switch (tag) {
-    case kTagPage: *size = kPageSize; break;
-    case kTagStaffSystem: *size = kStaffSystemSize; break;
-    case kTagSystemStaff: *size = kSystemStaffSize; break;
-    case kTagStaffPercent: *size = kStaffPercentSize; break;
-    case kTagFreezeSystem: *size = kFreezeSystemSize; break;
-    case kTagMultiMeasureRest: *size = kMultiMeasureRestSize; break;
-    case kTagPart: *size = kPartRecordSize; break;
-    default: return true;
+    case kTagPage:
+      *size = kPageSize;
+      break;
+    case kTagStaffSystem:
+      *size = kStaffSystemSize;
+      break;
+    case kTagSystemStaff:
+      *size = kSystemStaffSize;
+      break;
+    case kTagStaffPercent:
+      *size = kStaffPercentSize;
+      break;
+    case kTagFreezeSystem:
+      *size = kFreezeSystemSize;
+      break;
+    case kTagMultiMeasureRest:
+      *size = kMultiMeasureRestSize;
+      break;
+    case kTagPart:
+      *size = kPartRecordSize;
+      break;
+    default:
+      return true;
   }
   return version == kRecordVersion;
 }
@@ -121,10 +136,9 @@ int16_t SimDocument::SlotOfStaff(int16_t staff) const {
 }
 
 bool SimDocument::operator==(const SimDocument& other) const {
-  return number == other.number && parts == other.parts &&
-         currentPartID == other.currentPartID && entries == other.entries &&
-         maxLayers == other.maxLayers && shownLayers == other.shownLayers &&
-         staffSlots == other.staffSlots;
+  return number == other.number && parts == other.parts && currentPartID == other.currentPartID &&
+         entries == other.entries && maxLayers == other.maxLayers &&
+         shownLayers == other.shownLayers && staffSlots == other.staffSlots;
 }
 
 // DocumentStore: documents -------------------------------------------------------
@@ -226,9 +240,9 @@ int32_t DocumentStore::AnswerLoad(uint32_t tag, void* address, void* buffer, int
   const auto found = records->find(KeyOf(tag, at));
   if (found == records->end()) return 0;
 
-  const std::vector<uint8_t> bytes =
-      layout == kMeasureSize26 && tag == kTagMeasure ? Measure26From30(found->second)
-                                                     : found->second;
+  const std::vector<uint8_t> bytes = layout == kMeasureSize26 && tag == kTagMeasure
+                                         ? Measure26From30(found->second)
+                                         : found->second;
   const size_t capacity = *size > 0 ? static_cast<size_t>(*size) : 0;
   const size_t loaded = std::min(capacity, bytes.size());
   if (loaded > 0) std::memcpy(buffer, bytes.data(), loaded);
@@ -458,8 +472,9 @@ void DocumentStore::FreeTGF(void* frame) {
   retired.Retire();
   retiredFrames_.push_back(std::move(retired));
   if (retiredFrames_.size() > limit)
-    retiredFrames_.erase(retiredFrames_.begin(),
-                         retiredFrames_.begin() + static_cast<ptrdiff_t>(retiredFrames_.size() / 2));
+    retiredFrames_.erase(
+        retiredFrames_.begin(),
+        retiredFrames_.begin() + static_cast<ptrdiff_t>(retiredFrames_.size() / 2));
 }
 
 void DocumentStore::ReleaseFrames() {

@@ -35,14 +35,14 @@
 namespace simhost {
 
 // Record tags the host keeps.
-constexpr uint32_t kTagPage = 0x534F5053;             // 'SOPS', 22 bytes
-constexpr uint32_t kTagStaffSystem = 0x534F5353;      // 'SOSS', 28 bytes
-constexpr uint32_t kTagSystemStaff = 0x534F4975;      // 'SOIu', 24 bytes, number + inci
-constexpr uint32_t kTagStaffPercent = 0x64744C50;     // 'dtLP', 10 bytes, three-word address
-constexpr uint32_t kTagMeasure = 0x534F4D53;          // 'SOMS', 30 bytes (26 for old versions)
-constexpr uint32_t kTagFreezeSystem = 0x6F74464D;     // 'otFM', 12 bytes
-constexpr uint32_t kTagMultiMeasureRest = 0x4F025849; // 'O',2,'X','I', 24 bytes
-constexpr uint32_t kTagPart = 0x6F747044;             // 'otpD', 12 bytes
+constexpr uint32_t kTagPage = 0x534F5053;              // 'SOPS', 22 bytes
+constexpr uint32_t kTagStaffSystem = 0x534F5353;       // 'SOSS', 28 bytes
+constexpr uint32_t kTagSystemStaff = 0x534F4975;       // 'SOIu', 24 bytes, number + inci
+constexpr uint32_t kTagStaffPercent = 0x64744C50;      // 'dtLP', 10 bytes, three-word address
+constexpr uint32_t kTagMeasure = 0x534F4D53;           // 'SOMS', 30 bytes (26 for old versions)
+constexpr uint32_t kTagFreezeSystem = 0x6F74464D;      // 'otFM', 12 bytes
+constexpr uint32_t kTagMultiMeasureRest = 0x4F025849;  // 'O',2,'X','I', 24 bytes
+constexpr uint32_t kTagPart = 0x6F747044;              // 'otpD', 12 bytes
 
 // Record sizes as stored.
 constexpr size_t kPageSize = 22;
@@ -62,14 +62,14 @@ constexpr uint32_t kMeasureVersion26 = 0x0A000000;
 constexpr uint32_t kMeasureVersion30 = 0x12000000;
 
 // Note-entry frames as handed out by FX_LoadTGF (byte offsets, little-endian).
-constexpr size_t kFrameHeaderWord0 = 0;     // 0; FX_SlotToInst takes it as second argument
-constexpr size_t kFrameSlot = 2;            // the staff slot
-constexpr size_t kFrameHeaderValue = 6;     // the measure number
-constexpr size_t kFrameFirstEntry = 14;     // 32-bit address of the first entry
-constexpr size_t kFrameEntryCount = 18;     // signed 16-bit
-constexpr size_t kFrameHeaderSize = 24;     // the entries follow the header
+constexpr size_t kFrameHeaderWord0 = 0;  // 0; FX_SlotToInst takes it as second argument
+constexpr size_t kFrameSlot = 2;         // the staff slot
+constexpr size_t kFrameHeaderValue = 6;  // the measure number
+constexpr size_t kFrameFirstEntry = 14;  // 32-bit address of the first entry
+constexpr size_t kFrameEntryCount = 18;  // signed 16-bit
+constexpr size_t kFrameHeaderSize = 24;  // the entries follow the header
 constexpr size_t kEntrySize = 146;
-constexpr size_t kEntryNoteCount = 14;      // signed 16-bit
+constexpr size_t kEntryNoteCount = 14;  // signed 16-bit
 constexpr size_t kEntryFirstNote = 16;
 constexpr size_t kNoteSize = 10;
 
@@ -87,8 +87,7 @@ struct RecordKey {
            std::tie(other.tag, other.number, other.inci, other.third);
   }
   bool operator==(const RecordKey& other) const {
-    return tag == other.tag && number == other.number && inci == other.inci &&
-           third == other.third;
+    return tag == other.tag && number == other.number && inci == other.inci && third == other.third;
   }
   bool operator!=(const RecordKey& other) const { return !(*this == other); }
 };
@@ -132,7 +131,7 @@ struct SimDocument {
   std::vector<SimPart> parts;  // in the host's next-ID order, score first
   uint16_t currentPartID = 0;
   std::map<CellKey, std::vector<EntryBytes>> entries;  // shared by all parts
-  int16_t maxLayers = 4;       // may be set beyond 20 to play a hostile host
+  int16_t maxLayers = 4;  // may be set beyond 20 to play a hostile host
   std::vector<bool> shownLayers = {true, true, true, true};
   std::map<int16_t, int16_t> staffSlots;  // staff number -> slot; unlisted staves use slot = staff
 
@@ -157,12 +156,12 @@ enum class HostCallKind { Load, Save, Create, Delete, Next, LoadFrame };
 // then refuses every matching call, or only the nth one.
 struct Refusal {
   HostCallKind call = HostCallKind::Save;
-  uint32_t tag = 0;           // 0: any tag (not used for frames)
-  int32_t partID = -1;        // the current part when the call is made; -1: any
-  uint16_t firstNumber = 0;   // record number range (frames: measure range)
+  uint32_t tag = 0;          // 0: any tag (not used for frames)
+  int32_t partID = -1;       // the current part when the call is made; -1: any
+  uint16_t firstNumber = 0;  // record number range (frames: measure range)
   uint16_t lastNumber = 0xFFFF;
-  int32_t inci = -1;          // record inci (frames: layer); -1: any
-  int32_t nth = 0;            // 0: every matching call; n >= 1: only the nth
+  int32_t inci = -1;  // record inci (frames: layer); -1: any
+  int32_t nth = 0;    // 0: every matching call; n >= 1: only the nth
 
   static Refusal Of(HostCallKind call, uint32_t tag = 0) {
     Refusal rule;
@@ -252,8 +251,7 @@ class DocumentStore {
   int32_t Fired(size_t rule) const;
 
   // Record store.
-  int32_t LoadEData(uint32_t tag, void* address, void* buffer, int32_t* size,
-                    uint32_t dataVersion);
+  int32_t LoadEData(uint32_t tag, void* address, void* buffer, int32_t* size, uint32_t dataVersion);
   int32_t SaveEData(uint32_t tag, void* address, const void* data, int32_t size,
                     uint32_t dataVersion);
   int32_t CreateEData(uint32_t tag, void* address, const void* data, int32_t size,

@@ -132,8 +132,7 @@ PartBuilder& PartBuilder::FreezeSystem(uint16_t firstMeasure, int16_t endMeasure
 }
 
 PartBuilder& PartBuilder::MultiMeasureRest(uint16_t firstMeasure, int16_t endMeasure) {
-  std::vector<uint8_t> bytes =
-      Filler(kTagMultiMeasureRest, firstMeasure, 0, kMultiMeasureRestSize);
+  std::vector<uint8_t> bytes = Filler(kTagMultiMeasureRest, firstMeasure, 0, kMultiMeasureRestSize);
   SetWord(bytes, 0, 300);
   SetWord(bytes, 2, static_cast<uint16_t>(endMeasure));
   return Record(kTagMultiMeasureRest, firstMeasure, 0, bytes);

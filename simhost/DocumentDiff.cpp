@@ -56,12 +56,11 @@ void DescribeRecords(const std::string& where, const RecordMap& expected, const 
     if (other == actual.end())
       *out += where + RecordText(record.first) + " removed\n";
     else if (other->second != record.second)
-      *out += where + RecordText(record.first) + " changed:" +
-              ByteChanges(record.second, other->second) + "\n";
+      *out += where + RecordText(record.first) +
+              " changed:" + ByteChanges(record.second, other->second) + "\n";
   }
   for (const auto& record : actual)
-    if (expected.count(record.first) == 0)
-      *out += where + RecordText(record.first) + " added\n";
+    if (expected.count(record.first) == 0) *out += where + RecordText(record.first) + " added\n";
 }
 
 std::string PartWhere(uint16_t id) { return "part " + std::to_string(id) + ": "; }
@@ -93,8 +92,8 @@ std::string TagText(uint32_t tag) {
 }
 
 std::string RecordText(const RecordKey& key) {
-  std::string text = TagText(key.tag) + " " + std::to_string(key.number) + "/" +
-                     std::to_string(key.inci);
+  std::string text =
+      TagText(key.tag) + " " + std::to_string(key.number) + "/" + std::to_string(key.inci);
   if (key.tag == kTagStaffPercent) text += "/" + std::to_string(key.third);
   return text;
 }
@@ -107,8 +106,8 @@ std::string DescribeDifferences(const SimPart& expected, const SimPart& actual) 
   if (expected.name != actual.name)
     out += where + "name \"" + expected.name + "\" -> \"" + actual.name + "\"\n";
   if (expected.name16 != actual.name16)
-    out += where + "UTF-16 name \"" + Narrow(expected.name16) + "\" -> \"" +
-           Narrow(actual.name16) + "\"\n";
+    out += where + "UTF-16 name \"" + Narrow(expected.name16) + "\" -> \"" + Narrow(actual.name16) +
+           "\"\n";
   DescribeRecords(where, expected.records, actual.records, &out);
   return out;
 }

@@ -77,16 +77,15 @@ HOST_EXPORT int32_t FX_STDCALL FX_LoadEData(uint32_t tag, void* address, void* b
 
 HOST_EXPORT int32_t FX_STDCALL FX_SaveEData(uint32_t tag, void* address, const void* data,
                                             int32_t size, uint32_t version) {
-  Record("FX_SaveEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version},
-         {}, {}, AddressWords(tag, address));
+  Record("FX_SaveEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version}, {},
+         {}, AddressWords(tag, address));
   return SimHost::Get().Documents().SaveEData(tag, address, data, size, version);
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_CreateEData(uint32_t tag, void* address, const void* data,
                                               int32_t size, uint32_t version) {
-  Record("FX_CreateEData",
-         {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version}, {}, {},
-         AddressWords(tag, address));
+  Record("FX_CreateEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version},
+         {}, {}, AddressWords(tag, address));
   return SimHost::Get().Documents().CreateEData(tag, address, data, size, version);
 }
 
@@ -104,9 +103,8 @@ HOST_EXPORT int32_t FX_STDCALL FX_NextEData(uint32_t tag, void* address, uint32_
 
 // Dialog service -----------------------------------------------------------------
 
-HOST_EXPORT int32_t FX_STDCALL FX_Dialog(uint32_t resourceID, uint32_t dialogProc,
-                                         uint32_t owner, uint32_t zero, uint32_t windowObject,
-                                         uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_Dialog(uint32_t resourceID, uint32_t dialogProc, uint32_t owner,
+                                         uint32_t zero, uint32_t windowObject, uint32_t version) {
   Record("FX_Dialog", {resourceID, dialogProc, owner, zero, windowObject, version});
   simhost::PluginDialogProc proc = reinterpret_cast<simhost::PluginDialogProc>(
       reinterpret_cast<void (*)()>(static_cast<uintptr_t>(dialogProc)));
@@ -240,8 +238,7 @@ HOST_EXPORT const char16_t* FX_STDCALL FX_GetPartName_UTF16(uint32_t partID, uin
 
 HOST_EXPORT int32_t FX_STDCALL FX_UpdateLayout(uint32_t one, uint32_t zero, uint32_t version) {
   Record("FX_UpdateLayout", {one, zero, version});
-  return SimHost::Get().Edits().UpdateLayout(static_cast<int32_t>(one),
-                                             static_cast<int32_t>(zero));
+  return SimHost::Get().Edits().UpdateLayout(static_cast<int32_t>(one), static_cast<int32_t>(zero));
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_GetCurERegions(void* region1, void* region2, void* region3,

@@ -23,8 +23,6 @@ void SimHost::SetMissing(const std::string& function, bool missing) {
     missing_.erase(function);
 }
 
-bool SimHost::IsMissing(const std::string& function) const {
-  return missing_.count(function) != 0;
-}
+bool SimHost::IsMissing(const std::string& function) const { return missing_.count(function) != 0; }
 
 }  // namespace simhost

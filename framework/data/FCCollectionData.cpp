@@ -72,8 +72,7 @@ bool __FCCollectionInciOther::DeleteAllForNumber(uint16_t number) {
   int32_t stored = 0;
   while (stored <= INT16_MAX && scratch->Load(number, static_cast<int16_t>(stored))) ++stored;
   for (int32_t inci = stored - 1; inci >= 0; --inci) {
-    if (!scratch->Load(number, static_cast<int16_t>(inci)) || !scratch->DeleteData())
-      return false;
+    if (!scratch->Load(number, static_cast<int16_t>(inci)) || !scratch->DeleteData()) return false;
   }
   return true;
 }

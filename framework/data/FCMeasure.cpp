@@ -1,7 +1,7 @@
 #include "framework/data/FCMeasure.h"
 
-#include "host/HostVersion.h"
 #include "framework/data/RecordWords.h"
+#include "host/HostVersion.h"
 
 const char* FCMeasure::ClassName() const { return "FCMeasure"; }
 

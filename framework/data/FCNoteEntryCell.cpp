@@ -33,15 +33,21 @@ FCNoteEntry* FCNoteEntryCell::GetItemAt(int32_t index) const {
 
 bool FCNoteEntryCell::IsSelected(int32_t layer) const {
   switch (LayerSelection) {
-    case kNoLayers: return false;
-    case kHiddenLayers: return FX_GetShowLayer(static_cast<int16_t>(layer)) == 0;
-    case kAllLayers: return true;
-    case kShownLayers: return FX_GetShowLayer(static_cast<int16_t>(layer)) != 0;
+    case kNoLayers:
+      return false;
+    case kHiddenLayers:
+      return FX_GetShowLayer(static_cast<int16_t>(layer)) == 0;
+    case kAllLayers:
+      return true;
+    case kShownLayers:
+      return FX_GetShowLayer(static_cast<int16_t>(layer)) != 0;
     case 1:
     case 2:
     case 3:
-    case 4: return layer == LayerSelection - 1;
-    default: return layer < 4 && (LayerSelection & (0x100 << layer)) != 0;
+    case 4:
+      return layer == LayerSelection - 1;
+    default:
+      return layer < 4 && (LayerSelection & (0x100 << layer)) != 0;
   }
 }
 
@@ -94,9 +100,9 @@ void FCNoteEntryCell::AddEntriesOf(void* frame) {
     const int16_t entryStaff =
         FX_SlotToInst(static_cast<int16_t>(RecordWordAt(header, kFrameSlot)),
                       static_cast<int16_t>(RecordWordAt(header, kFrameSlotArgument2)));
-    std::unique_ptr<FCNoteEntry> entry(new FCNoteEntry(
-        entries + FCNoteEntry::kEntrySize * static_cast<uint32_t>(k), frame, headerValue,
-        entryStaff, previous));
+    std::unique_ptr<FCNoteEntry> entry(
+        new FCNoteEntry(entries + FCNoteEntry::kEntrySize * static_cast<uint32_t>(k), frame,
+                        headerValue, entryStaff, previous));
     Add(entry.get());
     FCNoteEntry* added = entry.release();
     if (previous != nullptr) previous->next = added;
@@ -108,7 +114,10 @@ void FCNoteEntryCell::AddEntriesOf(void* frame) {
 
 FCNoteEntry::FCNoteEntry(const uint8_t* entryData, const void* frame, int16_t headerValue,
                          int16_t staff, FCNoteEntry* previous)
-    : entryData(entryData), frame(frame), headerValue(headerValue), staff(staff),
+    : entryData(entryData),
+      frame(frame),
+      headerValue(headerValue),
+      staff(staff),
       previous(previous) {
   BuildNotes();
 }

@@ -61,6 +61,15 @@ void FCPart::SwitchBack() {
   savedPartID = kNothingSaved;
 }
 
+// Record calls carry no part: the host's current part decides, so a part the
+// host would not switch to is never read or written as if it had been.
+bool FCPart::SwitchToChecked() {
+  SwitchTo();
+  if (FX_GetCurrentPartID() == partID && FX_GetCurrentEnigmaDocument() == document) return true;
+  SwitchBack();
+  return false;
+}
+
 // FCParts ---------------------------------------------------------------------------
 
 const char* FCParts::ClassName() const { return "FCParts"; }

@@ -43,6 +43,9 @@ class FCPart : public __FCNoInciOther {
   void SwitchTo();
   // Makes the remembered part current again; only in the part's document.
   void SwitchBack();
+  // SwitchTo, then true when the host now shows this part of this document;
+  // false, with nothing remembered, when the host did not switch to it.
+  bool SwitchToChecked();
 
  private:
   static constexpr int32_t kNothingSaved = -2;

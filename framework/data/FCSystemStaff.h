@@ -12,7 +12,7 @@
 
 class FCSystemStaff : public __FCInciOther {
  public:
-  static constexpr uint32_t kTag = 0x534F4975;         // 'SOIu'
+  static constexpr uint32_t kTag = 0x534F4975;  // 'SOIu'
   static constexpr uint32_t kSize = 24;
   static constexpr uint32_t kPercentTag = 0x64744C50;  // 'dtLP'
   static constexpr uint32_t kPercentSize = 10;

@@ -23,8 +23,8 @@ constexpr uint32_t kFloatStatus = 0x036D;
 
 FCResourceWindow::~FCResourceWindow() { EndHostDialog(); }
 
-// The Part's rule ended the host dialog only while it was visible; a hidden
-// dialog would outlive this object and keep calling DialogProc with it.
+// Ended whether visible or hidden: a hidden dialog left to the host would
+// outlive this object and keep calling DialogProc with it.
 void FCResourceWindow::EndHostDialog() {
   if (windowHandle == nullptr) return;
   if (IsWindow(windowHandle)) FX_EndDialog(windowHandle);

@@ -16,7 +16,8 @@ void FCUI::AlertError(const FCString* message, const FCString* title) {
 void FCUI::AlertWarning(const FCString* message, const FCString* title) {
   if (message == nullptr) return;
   const char16_t* text = message->GetUTF16() != nullptr ? message->GetUTF16() : u"";
-  const char16_t* caption = title != nullptr && title->GetUTF16() != nullptr ? title->GetUTF16() : u"";
+  const char16_t* caption =
+      title != nullptr && title->GetUTF16() != nullptr ? title->GetUTF16() : u"";
   MessageBoxW(ownerWindowHandle, reinterpret_cast<const wchar_t*>(text),
               reinterpret_cast<const wchar_t*>(caption), MB_ICONWARNING | MB_OK);
 }
@@ -24,7 +25,8 @@ void FCUI::AlertWarning(const FCString* message, const FCString* title) {
 bool FCUI::AskYesNo(const FCString* message, const FCString* title) {
   if (message == nullptr) return false;
   const char16_t* text = message->GetUTF16() != nullptr ? message->GetUTF16() : u"";
-  const char16_t* caption = title != nullptr && title->GetUTF16() != nullptr ? title->GetUTF16() : u"";
+  const char16_t* caption =
+      title != nullptr && title->GetUTF16() != nullptr ? title->GetUTF16() : u"";
   return MessageBoxW(ownerWindowHandle, reinterpret_cast<const wchar_t*>(text),
                      reinterpret_cast<const wchar_t*>(caption),
                      MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2) == IDYES;

@@ -9,10 +9,10 @@ enum class AppMode { Interactive, Demo, Help };
 
 struct AppOptions {
   AppMode mode = AppMode::Interactive;
-  std::string document;        // empty: the default sample
-  std::string pictures;        // demo: folder for the screenshots; empty: none
+  std::string document;  // empty: the default sample
+  std::string pictures;  // demo: folder for the screenshots; empty: none
   std::string plugin = "OstrelCopyPartLayout.dll";
-  unsigned quitAfterMs = 0;    // interactive: close the window after this long; 0: never
+  unsigned quitAfterMs = 0;  // interactive: close the window after this long; 0: never
 };
 
 struct CommandLineResult {

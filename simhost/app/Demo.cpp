@@ -107,11 +107,12 @@ const SimPart* PartOfRow(const SimDocument& document, const std::u16string& row)
 void SayLayouts(const std::vector<PartLayout>& layouts, uint16_t inView,
                 const std::vector<PartLayout>* before) {
   size_t nameWidth = 0;
-  for (const PartLayout& layout : layouts) nameWidth = std::max(nameWidth, DisplayWidth(layout.name));
+  for (const PartLayout& layout : layouts)
+    nameWidth = std::max(nameWidth, DisplayWidth(layout.name));
   for (size_t i = 0; i < layouts.size(); ++i) {
     const bool changed = before != nullptr && (i >= before->size() || (*before)[i] != layouts[i]);
-    std::string text = std::string("  ") + (changed ? '*' : ' ') +
-                       (layouts[i].id == inView ? '>' : ' ') + ' ';
+    std::string text =
+        std::string("  ") + (changed ? '*' : ' ') + (layouts[i].id == inView ? '>' : ' ') + ' ';
     for (char c : DescribeLayout(layouts[i], nameWidth, 74))
       text += c == '\n' ? std::string("\n     ") : std::string(1, c);
     Say(text);
@@ -136,9 +137,7 @@ CopyOutcome PressCopy(DialogDriver& dialog, const MessageBoxCatcher& boxes) {
   const size_t boxesBefore = boxes.Boxes().size();
   dialog.PressButton(kCopyButton);
   MessagePump::RunUntil(
-      [&] {
-        return edits.UndoStack().size() != undoBefore || boxes.Boxes().size() != boxesBefore;
-      },
+      [&] { return edits.UndoStack().size() != undoBefore || boxes.Boxes().size() != boxesBefore; },
       kStepTimeoutMs);
   CopyOutcome outcome;
   if (edits.UndoStack().size() > undoBefore) {

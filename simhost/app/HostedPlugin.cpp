@@ -22,8 +22,8 @@ HostedPlugin::~HostedPlugin() { Terminate(); }
 
 bool HostedPlugin::Start() {
   if (!module_.IsLoaded()) {
-    problem_ = "could not load the plug-in " + path_ + " (error " +
-               std::to_string(GetLastError()) + ")";
+    problem_ =
+        "could not load the plug-in " + path_ + " (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
   if (!module_.IsComplete()) {
@@ -44,8 +44,7 @@ bool HostedPlugin::Start() {
 }
 
 bool HostedPlugin::IsAvailable(uint32_t index) const {
-  return started_ && !terminated_ && index < commands_.size() &&
-         module_.GetMenuStatus(index) != 0;
+  return started_ && !terminated_ && index < commands_.size() && module_.GetMenuStatus(index) != 0;
 }
 
 void HostedPlugin::Invoke(uint32_t index, HWND owner) {

@@ -41,8 +41,7 @@ int RunInteractive(const AppOptions& options) {
   }
   const SimPart* inView = SimHost::Get().Documents().CurrentPart();
   std::printf("FINALE.EXE: %s open, %zu parts, showing %s; Plug-ins menu:",
-              FileName(options.document).c_str(),
-              SimHost::Get().Documents().Current().parts.size(),
+              FileName(options.document).c_str(), SimHost::Get().Documents().Current().parts.size(),
               inView != nullptr ? PartName(*inView).c_str() : "no part");
   for (const PluginCommand& command : plugin.Commands())
     std::printf(" \"%s\"", Utf8(command.menuText).c_str());

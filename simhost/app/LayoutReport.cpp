@@ -56,8 +56,7 @@ PartLayout LayoutOfPart(const SimPart& part) {
   }
   for (size_t i = 0; i < systems.size(); ++i) {
     int last = systems[i].end - 1;
-    if (systems[i].end < 1)
-      last = i + 1 < systems.size() ? systems[i + 1].first - 1 : lastMeasure;
+    if (systems[i].end < 1) last = i + 1 < systems.size() ? systems[i + 1].first - 1 : lastMeasure;
     layout.systems.push_back({systems[i].first, last});
   }
   return layout;
@@ -72,7 +71,8 @@ std::vector<PartLayout> LayoutOfDocument(const SimDocument& document) {
 std::string DescribeLayout(const PartLayout& layout, size_t nameWidth, size_t width) {
   const std::string indent(nameWidth + 1, ' ');
   std::string text = layout.name;
-  text += std::string(nameWidth > DisplayWidth(layout.name) ? nameWidth - DisplayWidth(layout.name) : 0, ' ');
+  text += std::string(
+      nameWidth > DisplayWidth(layout.name) ? nameWidth - DisplayWidth(layout.name) : 0, ' ');
   text += ' ';
   size_t column = std::max(nameWidth, DisplayWidth(layout.name)) + 1;
 

@@ -1,8 +1,9 @@
 // The module lookup of the native build: the in-process stand-in host answers
 // GetModuleHandleA for the name it is configured with and GetProcAddress for the
 // host functions it offers. Both calls are logged like host calls.
-#include <cstdint>
 #include <strings.h>
+
+#include <cstdint>
 
 #include "host/Platform.h"
 #include "simhost/HostExports.h"

@@ -2,11 +2,11 @@
 // seven entry points found by their plain names.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <windows.h>
 
 namespace simhost {
 

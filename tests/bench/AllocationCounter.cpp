@@ -65,9 +65,7 @@ Counts Stop() {
 }  // namespace allocations
 
 // The replaced global allocation functions.
-void* operator new(size_t size) {
-  return allocations::Allocate(size, __builtin_return_address(0));
-}
+void* operator new(size_t size) { return allocations::Allocate(size, __builtin_return_address(0)); }
 void* operator new[](size_t size) {
   return allocations::Allocate(size, __builtin_return_address(0));
 }

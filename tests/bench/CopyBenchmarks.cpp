@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCNoteEntryCell.h"
@@ -26,8 +28,6 @@
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-#include "plugin/FCCopyToPartsBlockHandler.h"
-#include "plugin/FCPartVerdict.h"
 #include "simhost/DocumentBuilder.h"
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"

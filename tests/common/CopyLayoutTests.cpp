@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "copy/FCCopyRefusals.h"
 #include "framework/core/FCString.h"
-#include "plugin/FCCopyRefusals.h"
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
 #include "tests/common/CopyProperties.h"
@@ -535,12 +535,17 @@ TEST(CopyRefusals, DescriptionJoinsRunsAndNamesKindsInOrder) {
   const Case cases[] = {
       {{}, u""},
       {{{FCCopyRefusals::kPages, 4}, {FCCopyRefusals::kPages, 5}}, u"pages 4\u20135"},
-      {{{FCCopyRefusals::kMeasures, 14}, {FCCopyRefusals::kMeasures, 12},
-        {FCCopyRefusals::kMeasures, 13}, {FCCopyRefusals::kMeasures, 20}},
+      {{{FCCopyRefusals::kMeasures, 14},
+        {FCCopyRefusals::kMeasures, 12},
+        {FCCopyRefusals::kMeasures, 13},
+        {FCCopyRefusals::kMeasures, 20}},
        u"layout of measures 12\u201314, 20"},
-      {{{FCCopyRefusals::kMultiMeasureRests, 41}, {FCCopyRefusals::kStaffSystems, 12},
-        {FCCopyRefusals::kStaffSystems, 13}, {FCCopyRefusals::kStaffSystems, 14},
-        {FCCopyRefusals::kPages, 4}, {FCCopyRefusals::kPages, 5}},
+      {{{FCCopyRefusals::kMultiMeasureRests, 41},
+        {FCCopyRefusals::kStaffSystems, 12},
+        {FCCopyRefusals::kStaffSystems, 13},
+        {FCCopyRefusals::kStaffSystems, 14},
+        {FCCopyRefusals::kPages, 4},
+        {FCCopyRefusals::kPages, 5}},
        u"pages 4\u20135; staff systems 12\u201314; multi-measure rest at measure 41"},
       {{{FCCopyRefusals::kPages, 7}, {FCCopyRefusals::kPages, 7}}, u"page 7"},
       {{{FCCopyRefusals::kMultiMeasureRests, -3}, {FCCopyRefusals::kMultiMeasureRests, -2}},

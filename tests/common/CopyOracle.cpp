@@ -123,8 +123,8 @@ bool CellHasEntries(const SimDocument& document, const RecordMap& destination, i
 
 // Saves records in order until the host refuses one; that one and the rest
 // go to `notWritten`, by record number (signed for multimeasure rests).
-void SaveAll(RecordMap& destination, const std::vector<Record>& records,
-             const SaveRefusal& refused, std::vector<int32_t>& notWritten, bool signedNumbers = false) {
+void SaveAll(RecordMap& destination, const std::vector<Record>& records, const SaveRefusal& refused,
+             std::vector<int32_t>& notWritten, bool signedNumbers = false) {
   for (size_t index = 0; index < records.size(); ++index) {
     if (refused && refused(records[index].first)) {
       for (; index < records.size(); ++index) {

@@ -1,9 +1,9 @@
 #include "tests/common/CopyRunner.h"
 
+#include "copy/FCCopyPartBlockHandler.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPart.h"
-#include "plugin/FCCopyPartBlockHandler.h"
 
 namespace copytest {
 

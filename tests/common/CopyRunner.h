@@ -19,7 +19,7 @@ struct CopyOutcome {
   // The same by kind and number: pages, staff systems, freeze records,
   // multimeasure rests, measures.
   std::vector<std::vector<int32_t>> refusedNumbers;
-  int questions = 0;        // times the handler asked to go on without undo
+  int questions = 0;  // times the handler asked to go on without undo
   bool declined = false;
   bool undoable = false;
 };

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPart.h"
-#include "plugin/FCCopyToPartsBlockHandler.h"
-#include "plugin/FCPartVerdict.h"
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
 #include "simhost/DocumentGenerator.h"
@@ -59,7 +59,10 @@ class CopyToParts : public HostTestFixture {
     DocumentBuilder builder;
     builder.Score().Staves({1, 2, 3, 4, 5, 6}).Pages(2).Measures(48).Systems(4, 12);
     builder.Part(1, "Flute").Staves({1}).Pages(3).Measures(48).Systems(6, 8);
-    builder.Part(1, "Flute").MultiMeasureRest(13, 17).MultiMeasureRest(20, 22).MultiMeasureRest(41, 42);
+    builder.Part(1, "Flute")
+        .MultiMeasureRest(13, 17)
+        .MultiMeasureRest(20, 22)
+        .MultiMeasureRest(41, 42);
     builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(48).Systems(8, 6);
     builder.Part(3, "Horns").Staves({3, 4}).Pages(4).Measures(48).Systems(6, 8);
     builder.Part(4, "Violin").Staves({5}).Pages(4).Measures(48).Systems(6, 8);
@@ -287,7 +290,8 @@ TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGet
     for (const simhost::SimPart& part : document.parts)
       if (part.id != 0) ids.push_back(part.id);
     ASSERT_GE(ids.size(), 2u) << "seed " << seed;
-    const uint16_t sourceID = ids[static_cast<size_t>(random.Range(0, static_cast<int32_t>(ids.size()) - 1))];
+    const uint16_t sourceID =
+        ids[static_cast<size_t>(random.Range(0, static_cast<int32_t>(ids.size()) - 1))];
     std::vector<FCPart*> destinations;
     std::vector<uint16_t> destinationIDs;
     for (uint16_t id : ids)
@@ -311,8 +315,8 @@ TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGet
       shown.currentPartID = id;
       const copytest::ExpectedCopy expected = copytest::ExpectCopy(
           shown, sourceID, rests, hostVersionWord, copytest::SavesRefusedBy(refusals, id));
-      const FCCopyToPartsBlockHandler::Destination* done = copy.handler.GetDestination(
-          static_cast<int32_t>(index));
+      const FCCopyToPartsBlockHandler::Destination* done =
+          copy.handler.GetDestination(static_cast<int32_t>(index));
       ASSERT_NE(done, nullptr);
       EXPECT_EQ(verdicts[index].IsReady(), expected.result) << "seed " << seed << ", part " << id;
       EXPECT_EQ(done->verdict.kind, verdicts[index].kind) << "seed " << seed << ", part " << id;

@@ -1,12 +1,12 @@
 // The stand-in host's document files: what each line puts into a document,
 // round trips through the writer, and an error naming file and line for each
 // kind of bad input.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentDiff.h"
 #include "simhost/DocumentFormat.h"

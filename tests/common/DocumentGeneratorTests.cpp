@@ -1,13 +1,13 @@
 // The seeded document generator: the same document for a seed in every build,
 // the requested shape, values the host's records can hold, and the odd cases
 // of hostile mode.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentDiff.h"
 #include "simhost/DocumentFormat.h"

@@ -2,12 +2,12 @@
 // the stand-in host, and small readers of record bytes and host calls.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
@@ -39,9 +39,7 @@ class DocumentFixture : public HostTestFixture {
   simhost::DocumentStore& Store() { return Host().Documents(); }
   simhost::SimDocument& Document() { return Host().Documents().Current(); }
   simhost::RecordMap& Records(uint16_t part) { return Document().FindPart(part)->records; }
-  bool Has(uint16_t part, const simhost::RecordKey& key) {
-    return Records(part).count(key) != 0;
-  }
+  bool Has(uint16_t part, const simhost::RecordKey& key) { return Records(part).count(key) != 0; }
   const std::vector<uint8_t>& Stored(uint16_t part, const simhost::RecordKey& key) {
     return Records(part).at(key);
   }

@@ -25,10 +25,9 @@ TEST(FCBase, EveryClassAnswersItsNameOrItsNearestNamedBase) {
     const __FCBase* object;
     const char* name;
   };
-  for (const Case& c : {Case{&base, "__FCBase"}, Case{&plain, "__FCBase"},
-                        Case{&text, "FCString"}, Case{&collection, "__FCCollection"},
-                        Case{&list, "__FCCollection"}, Case{&handler, "FCIteratorHandler"},
-                        Case{&derived, "FCIteratorHandler"}}) {
+  for (const Case& c : {Case{&base, "__FCBase"}, Case{&plain, "__FCBase"}, Case{&text, "FCString"},
+                        Case{&collection, "__FCCollection"}, Case{&list, "__FCCollection"},
+                        Case{&handler, "FCIteratorHandler"}, Case{&derived, "FCIteratorHandler"}}) {
     EXPECT_STREQ(c.object->ClassName(), c.name);
     EXPECT_EQ(c.object->userData, 0) << c.name;
   }
@@ -43,8 +42,10 @@ TEST(FCBase, IdenticalExactlyWhenClassNamesAreEqual) {
   PlainList list;
   FCIteratorHandler handler;
   MatchingHandler derived;
-  const __FCBase* all[] = {&base, &plain, &text, &otherText, &collection, &list, &handler, &derived};
-  for (const __FCBase* object : all) EXPECT_FALSE(object->IsIdentical(nullptr)) << object->ClassName();
+  const __FCBase* all[] = {&base,       &plain, &text,    &otherText,
+                           &collection, &list,  &handler, &derived};
+  for (const __FCBase* object : all)
+    EXPECT_FALSE(object->IsIdentical(nullptr)) << object->ClassName();
 
   EXPECT_TRUE(base.IsIdentical(&plain));
   EXPECT_TRUE(plain.IsIdentical(&base));

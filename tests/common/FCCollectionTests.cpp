@@ -1,11 +1,11 @@
 // __FCCollection: growth in steps of 10, ownership (every item deleted once),
 // walks with handlers, searches and the exchange sort.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/core/FCCollection.h"
 #include "framework/core/FCIteratorHandler.h"
@@ -16,8 +16,7 @@ namespace {
 // (addresses of deleted items may be reused).
 class Item : public __FCBase {
  public:
-  Item(int key, std::map<int, int>* deaths, char tag = ' ')
-      : key(key), tag(tag), deaths_(deaths) {}
+  Item(int key, std::map<int, int>* deaths, char tag = ' ') : key(key), tag(tag), deaths_(deaths) {}
   ~Item() override {
     if (deaths_ != nullptr) ++(*deaths_)[key];
   }
@@ -236,8 +235,7 @@ TEST_F(Collection, HandlerThatOverridesNothingVisitsAllAndFindsNothing) {
 // Appends one item when it meets the first one; the appended item is visited too.
 class AppendingHandler : public FCIteratorHandler {
  public:
-  AppendingHandler(__FCCollection& c, std::map<int, int>* deaths)
-      : collection(c), deaths(deaths) {}
+  AppendingHandler(__FCCollection& c, std::map<int, int>* deaths) : collection(c), deaths(deaths) {}
   bool Iterate(__FCBase* item) override { return Visit(item); }
   bool IterateWithIndex(__FCBase* item, int32_t) override { return Visit(item); }
   bool IsMatch(__FCBase* item) override {

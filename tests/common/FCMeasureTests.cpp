@@ -1,12 +1,12 @@
 // Measures in the two layouts chosen by the host version word, freeze systems
 // built for staff systems, and multimeasure rests.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
@@ -39,11 +39,8 @@ TEST_F(Measures, TheHostVersionWordChoosesLayoutSizeAndVersionAtEachCall) {
     uint32_t version;
   };
   const Case cases[] = {
-      {0x10000000, 26, 0x0A000000},
-      {0x11000000, 26, 0x0A000000},
-      {0x11FFFFFF, 26, 0x0A000000},
-      {0x12000000, 30, 0x12000000},
-      {0x12050000, 30, 0x12000000},
+      {0x10000000, 26, 0x0A000000}, {0x11000000, 26, 0x0A000000}, {0x11FFFFFF, 26, 0x0A000000},
+      {0x12000000, 30, 0x12000000}, {0x12050000, 30, 0x12000000},
   };
   FCMeasure measure;  // one object across host versions
   for (const Case& c : cases) {
@@ -149,9 +146,8 @@ TEST_F(FreezeSystems, CreateFreezeSystemFindsTheEndMeasureAsTheHostsDocumentsExp
   };
   // 40 measures are stored; counting stops at the first missing one, plus 1.
   const Case cases[] = {
-      {5, 9, true, 9},    {37, 0, true, 42}, {1, -1, true, 42}, {40, 0, true, 42},
-      {41, 0, true, 42},  {60, 0, true, 61}, {0, 5, false, 0},  {-3, 0, false, 0},
-      {5, 1, true, 1},
+      {5, 9, true, 9},   {37, 0, true, 42}, {1, -1, true, 42}, {40, 0, true, 42}, {41, 0, true, 42},
+      {60, 0, true, 61}, {0, 5, false, 0},  {-3, 0, false, 0}, {5, 1, true, 1},
   };
   for (const Case& c : cases) {
     std::unique_ptr<FCStaffSystem> system = SystemOf(c.first, c.end);

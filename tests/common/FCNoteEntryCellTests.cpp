@@ -2,12 +2,12 @@
 // and notes as views into the frames, every frame handed back exactly once,
 // and hosts that report more layers than the frame table holds or counts that
 // no frame can have.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/data/FCNoteEntryCell.h"
 #include "tests/common/DocumentTestSupport.h"
@@ -38,7 +38,8 @@ class NoteEntryCells : public DocumentFixture {
   }
   std::vector<uint32_t> LayersRequested() {
     std::vector<uint32_t> layers;
-    for (const simhost::HostCall& call : Log().CallsTo("FX_LoadTGF")) layers.push_back(call.args[3]);
+    for (const simhost::HostCall& call : Log().CallsTo("FX_LoadTGF"))
+      layers.push_back(call.args[3]);
     return layers;
   }
   const simhost::FrameStats& Frames() { return Store().Frames(); }
@@ -52,10 +53,10 @@ TEST_F(NoteEntryCells, LayerSelectionDecidesWhichLayersAreRead) {
   };
   // Layers 0 and 2 are shown, 1 and 3 hidden.
   const Case cases[] = {
-      {-3, {}, 0},           {-2, {1, 3}, 2},        {-1, {0, 1, 2, 3}, 3}, {0, {0, 2}, 1},
-      {1, {0}, 1},           {2, {1}, 0},            {3, {2}, 0},           {4, {3}, 2},
-      {5, {}, 0},            {0x300, {0, 1}, 1},     {0x900, {0, 3}, 3},    {-4, {0, 1, 2, 3}, 3},
-      {0x1000, {}, 0},       {0x101, {0}, 1},        {0x600, {1, 2}, 0},
+      {-3, {}, 0},     {-2, {1, 3}, 2},    {-1, {0, 1, 2, 3}, 3}, {0, {0, 2}, 1},
+      {1, {0}, 1},     {2, {1}, 0},        {3, {2}, 0},           {4, {3}, 2},
+      {5, {}, 0},      {0x300, {0, 1}, 1}, {0x900, {0, 3}, 3},    {-4, {0, 1, 2, 3}, 3},
+      {0x1000, {}, 0}, {0x101, {0}, 1},    {0x600, {1, 2}, 0},
   };
   Document().shownLayers = {true, false, true, false};
   for (const Case& c : cases) {
@@ -205,9 +206,8 @@ TEST_F(ManyLayers, ALayerBeyondTheTableThatIsSelectedFailsTheLoadButKeepsWhatWas
   std::vector<bool> firstTwenty(24, true);
   for (size_t layer = 20; layer < 24; ++layer) firstTwenty[layer] = false;
   const Case cases[] = {
-      {-1, all, false, 20, 3},        {0, all, false, 20, 3},
-      {0, firstTwenty, true, 20, 3},  {-2, firstTwenty, false, 0, 0},
-      {-2, all, true, 0, 0},          {1, all, true, 1, 1},
+      {-1, all, false, 20, 3},        {0, all, false, 20, 3}, {0, firstTwenty, true, 20, 3},
+      {-2, firstTwenty, false, 0, 0}, {-2, all, true, 0, 0},  {1, all, true, 1, 1},
       {0x900, all, true, 2, 3},       {-3, all, true, 0, 0},
   };
   for (const Case& c : cases) {

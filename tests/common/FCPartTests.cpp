@@ -1,11 +1,11 @@
 // Parts: the part chain of the current document, the current part, names by
 // host version, switching the host's current part and back, list identity,
 // and the part list's order by the part record's key.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/core/FCString.h"
 #include "framework/data/FCPart.h"

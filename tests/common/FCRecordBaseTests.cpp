@@ -2,13 +2,13 @@
 // object that is not loaded, failed loads, stepping, creating, deleting, the
 // address handed to the host by reference, and each class's tag, size and
 // data version. Pages and staff systems serve as the plain record classes.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
@@ -211,10 +211,11 @@ TEST_F(RecordBase, EachClassCallsTheHostWithItsTagSizeAndVersion) {
     record->DeleteData();
     record->LoadNext();
     EXPECT_EQ(LastArgs("FX_DeleteEData").back(), c.version) << c.className;
-    EXPECT_EQ(LastArgs("FX_NextEData"),
-              (std::vector<uint32_t>{c.tag, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(
-                                                &record->GetRecordAddress())),
-                                     0, 0, c.version}))
+    EXPECT_EQ(
+        LastArgs("FX_NextEData"),
+        (std::vector<uint32_t>{
+            c.tag, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&record->GetRecordAddress())),
+            0, 0, c.version}))
         << c.className;
   }
 }
@@ -283,8 +284,8 @@ TEST_F(RecordBase, AStaffSystemCarriesItsOtherBytesThroughALoadAndASave) {
   const simhost::SimDocument before = Document();
   ASSERT_NE(FX_SetCurrentPartID(1), 0);
   ASSERT_TRUE(system.Save());
-  EXPECT_EQ(Stored(1, KeyOf(FCStaffSystem::kTag, 1)), before.FindPart(0)->records.at(
-                                                          KeyOf(FCStaffSystem::kTag, 1)));
+  EXPECT_EQ(Stored(1, KeyOf(FCStaffSystem::kTag, 1)),
+            before.FindPart(0)->records.at(KeyOf(FCStaffSystem::kTag, 1)));
 }
 
 // Collections ------------------------------------------------------------------------

@@ -1,12 +1,12 @@
 // FCString: capacity steps, the null-buffer state, the byte-for-byte 8-bit
 // mapping, integer text, appending and the 8-bit copy's lifetime.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "framework/core/FCString.h"
 
@@ -57,8 +57,8 @@ TEST(FCString, ExpandBufferKeepsTextAndNeverShrinks) {
     uint32_t n;
     uint32_t capacity;
   };
-  for (const Case& c : {Case{8, 10}, Case{9, 10}, Case{10, 20}, Case{19, 20}, Case{20, 30},
-                        Case{5, 30}}) {
+  for (const Case& c :
+       {Case{8, 10}, Case{9, 10}, Case{10, 20}, Case{19, 20}, Case{20, 30}, Case{5, 30}}) {
     s.ExpandBuffer(c.n);
     EXPECT_EQ(s.GetCapacity(), c.capacity) << "n " << c.n;
     EXPECT_EQ(Text(s), u"abc");
@@ -217,9 +217,9 @@ TEST(FCString, IntegerTextIsAsPercentD) {
     int32_t value;
     const char16_t* text;
   };
-  for (const Case& c : {Case{0, u"0"}, Case{7, u"7"}, Case{-1, u"-1"}, Case{10, u"10"},
-                        Case{-305, u"-305"}, Case{INT32_MAX, u"2147483647"},
-                        Case{INT32_MIN, u"-2147483648"}}) {
+  for (const Case& c :
+       {Case{0, u"0"}, Case{7, u"7"}, Case{-1, u"-1"}, Case{10, u"10"}, Case{-305, u"-305"},
+        Case{INT32_MAX, u"2147483647"}, Case{INT32_MIN, u"-2147483648"}}) {
     FCString s;
     s.SetCString("previous");
     s.SetInteger(c.value);

@@ -1,9 +1,9 @@
 // System staves with their percent companion record, and the inci collection
 // that loads, deletes and replaces the staves of one record number.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/data/FCSystemStaff.h"
 #include "tests/common/DocumentTestSupport.h"

@@ -1,10 +1,10 @@
 // FCUndoBlock against the stand-in host: the edit name as the host receives
 // it, exactly one end or cancel per run, and the block and handler state.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/core/FCUndoBlock.h"
 #include "tests/common/HostTestFixture.h"
@@ -64,7 +64,8 @@ TEST_F(UndoBlock, SucceedingHandlerRunsInsideOneCommittedEdit) {
   EXPECT_EQ(handler.sawBlock, &block);
   EXPECT_TRUE(handler.sawRunning);
   EXPECT_TRUE(handler.sawEditOpen);
-  EXPECT_EQ(HostCalls(), (std::vector<std::string>{"FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit"}));
+  EXPECT_EQ(HostCalls(),
+            (std::vector<std::string>{"FX_StartFinaleEdit_UTF16", "FX_EndFinaleEdit"}));
   ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
   EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout ( from Oboe)");
   EXPECT_EQ(Log().CallsTo("FX_StartFinaleEdit_UTF16")[0].args.back(), 0x12050000u);
@@ -136,8 +137,8 @@ TEST_F(UndoBlock, UTF16NameReachesHostAsAtMost499UnitsAndNul) {
     size_t received;
   };
   const std::u16string piece = u"Oboe \u0152\u00E9\u4E2D ";
-  for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{498, 498}, Case{499, 499}, Case{500, 499},
-                        Case{600, 499}}) {
+  for (const Case& c :
+       {Case{0, 0}, Case{1, 1}, Case{498, 498}, Case{499, 499}, Case{500, 499}, Case{600, 499}}) {
     Log().Clear();
     const std::u16string text = Repeat(piece, c.units);
     FCString name;

@@ -2,10 +2,10 @@
 // that it ends where its pages end and makes every page inaccessible when the
 // frame is handed back, so that a read past a frame or after FX_FreeTGF
 // faults at once. The plug-in's cells work on such frames as on any others.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -59,8 +59,8 @@ TEST_F(GuardedFrames, AFrameEndsAtAnInaccessiblePageAndBecomesInaccessibleWhenHa
       {"a frame of several pages", 1, 2, 2, 40},
   };
   for (const Case& c : cases) {
-    uint8_t* frame = static_cast<uint8_t*>(FX_LoadTGF(0, FX_InstToSlot(c.staff, 0), c.measure,
-                                                      c.layer, 1));
+    uint8_t* frame =
+        static_cast<uint8_t*>(FX_LoadTGF(0, FX_InstToSlot(c.staff, 0), c.measure, c.layer, 1));
     ASSERT_NE(frame, nullptr) << c.what;
     const size_t size = 24 + 146 * c.entries;
     EXPECT_EQ(WordOf(frame, 18), c.entries) << c.what;

@@ -6,7 +6,6 @@
 
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-#include "plugin/PluginGlobals.h"
 #include "simhost/SimHost.h"
 
 class HostTestFixture : public ::testing::Test {
@@ -15,7 +14,6 @@ class HostTestFixture : public ::testing::Test {
     simhost::SimHost::Get().Reset();
     hostbridge::ResetForTesting();
     hostVersionWord = 0x12050000;
-    rememberedMultiMeasureRests = false;
   }
 
   void TearDown() override {

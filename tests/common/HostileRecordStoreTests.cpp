@@ -2,13 +2,13 @@
 // would: loaded sizes beyond the record, next-record and next-part chains that
 // run in a circle. Whatever the host answers, nothing is sent from outside an
 // object and every walk ends.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/data/FCMeasure.h"
 #include "framework/data/FCMultiMeasureRest.h"
@@ -102,11 +102,11 @@ TEST_F(HostileRecordStore, ALoadedSizeBeyondTheRecordOrBelowZeroIsAFailedLoad) {
 
 TEST_F(HostileRecordStore, ACollectionStopsAtARecordWithAnOversizedAnswer) {
   // Page 3 comes back larger than a page: the walk ends before it.
-  Store().SetRecordTamper([](HostCallKind call, const simhost::RecordKey& asked, uint16_t*,
-                             int32_t* size, int32_t*) {
-    if (call == HostCallKind::Load && asked.tag == simhost::kTagPage && asked.number == 3)
-      *size = 44;
-  });
+  Store().SetRecordTamper(
+      [](HostCallKind call, const simhost::RecordKey& asked, uint16_t*, int32_t* size, int32_t*) {
+        if (call == HostCallKind::Load && asked.tag == simhost::kTagPage && asked.number == 3)
+          *size = 44;
+      });
   FCPages pages;
   ASSERT_EQ(pages.LoadAll(), 2);
   Log().Clear();

@@ -1,10 +1,10 @@
 // The sample documents in samples/: each reads, round-trips, and has the
 // shape the tests and the stand-in host program rely on.
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentDiff.h"
 #include "simhost/DocumentFormat.h"

@@ -1,11 +1,11 @@
 // The stand-in host's document as the plug-in meets it through the host
 // functions: record store, parts, note-entry frames, refusal rules, and the
 // builder and comparison helpers that tests use.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
@@ -15,8 +15,8 @@ namespace {
 
 using simhost::DocumentBuilder;
 using simhost::HostCallKind;
-using simhost::Refusal;
 using simhost::RecordKey;
+using simhost::Refusal;
 
 uint16_t WordAt(const void* bytes, size_t offset) {
   uint16_t value = 0;
@@ -176,7 +176,7 @@ TEST_F(SimDocument, NextStepsInAscendingOrderFromAnyPosition) {
   };
   // Score system staves: 0/0, 0/1, 1/0, 1/1, 2/0, 2/1.
   const Case cases[] = {
-      {0, 0, true, 0, 1}, {0, 1, true, 1, 0}, {1, 5, true, 2, 0},
+      {0, 0, true, 0, 1}, {0, 1, true, 1, 0},  {1, 5, true, 2, 0},
       {2, 0, true, 2, 1}, {2, 1, false, 0, 0}, {0xFFFF, 0xFFFF, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -280,16 +280,20 @@ TEST_F(SimDocument, RefusalRulesRefuseTheMatchingCallsOnly) {
     std::vector<bool> savesOfPages1To4;  // in the score, then in the flute part
   };
   const Case cases[] = {
-      {"every page save", Refusal::Of(HostCallKind::Save, simhost::kTagPage),
+      {"every page save",
+       Refusal::Of(HostCallKind::Save, simhost::kTagPage),
        {false, false, false, false, false, false, false, false}},
-      {"the third page save", Refusal::Of(HostCallKind::Save, simhost::kTagPage).Nth(3),
+      {"the third page save",
+       Refusal::Of(HostCallKind::Save, simhost::kTagPage).Nth(3),
        {true, true, false, true, true, true, true, true}},
       {"flute pages above 2",
        Refusal::Of(HostCallKind::Save, simhost::kTagPage).InPart(1).Numbers(3, 0xFFFF),
        {true, true, true, true, true, true, false, false}},
-      {"saves of other tags", Refusal::Of(HostCallKind::Save, simhost::kTagMeasure),
+      {"saves of other tags",
+       Refusal::Of(HostCallKind::Save, simhost::kTagMeasure),
        {true, true, true, true, true, true, true, true}},
-      {"page loads", Refusal::Of(HostCallKind::Load, simhost::kTagPage),
+      {"page loads",
+       Refusal::Of(HostCallKind::Load, simhost::kTagPage),
        {true, true, true, true, true, true, true, true}},
   };
   for (const Case& c : cases) {
@@ -334,9 +338,9 @@ TEST_F(SimFrames, FramesAreLaidOutAsTheHostHandsThemOut) {
   EXPECT_EQ(WordAt(frame, 0), 0);
   EXPECT_EQ(WordAt(frame, 2), slot);
   EXPECT_EQ(WordAt(frame, 6), 2);
-  EXPECT_EQ(FX_SlotToInst(static_cast<int16_t>(WordAt(frame, 2)),
-                          static_cast<int16_t>(WordAt(frame, 0))),
-            5);
+  EXPECT_EQ(
+      FX_SlotToInst(static_cast<int16_t>(WordAt(frame, 2)), static_cast<int16_t>(WordAt(frame, 0))),
+      5);
   uint32_t first = 0;
   std::memcpy(&first, frame + 14, sizeof(first));
   ASSERT_EQ(WordAt(frame, 18), 3);
@@ -443,7 +447,8 @@ TEST_F(SimFrames, ATamperedFrameIsHandedOutAsTampered) {
 
 TEST(SimDocumentBuilder, BuildsTheRecordsAsNamed) {
   DocumentBuilder builder;
-  builder.Score().Staves({4, 9}).System(1, 5, 9).Percent(1, 9, 75).MeasureLayout(3, -2, 0x0801, 7, 8);
+  builder.Score().Staves({4, 9}).System(1, 5, 9).Percent(1, 9, 75).MeasureLayout(3, -2, 0x0801, 7,
+                                                                                 8);
   builder.Score().FreezeSystem(5, 9).MultiMeasureRest(12, 15).SortKey(40);
   const simhost::SimDocument document = builder.Build();
   const simhost::RecordMap& records = document.FindPart(0)->records;

@@ -1,10 +1,10 @@
 // Document data against a host that lacks some of its functions: the bridge's
 // defaults are what the record classes, parts and cells then work with.
 // Native only: here the stand-in host can leave functions out.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/data/FCNoteEntryCell.h"
 #include "framework/data/FCPart.h"
@@ -33,7 +33,8 @@ class MissingHostFunctions : public DocumentFixture {
   }
   std::vector<uint32_t> LayersRequested() {
     std::vector<uint32_t> layers;
-    for (const simhost::HostCall& call : Log().CallsTo("FX_LoadTGF")) layers.push_back(call.args[3]);
+    for (const simhost::HostCall& call : Log().CallsTo("FX_LoadTGF"))
+      layers.push_back(call.args[3]);
     return layers;
   }
 };

@@ -179,10 +179,10 @@ SimDocument MakeDocument(Bytes& in) {
 
 // The host's odd answers, drawn from the input.
 void MakeHostile(Bytes& in, simhost::DocumentStore& store) {
-  static const uint32_t kTags[] = {simhost::kTagPage,          simhost::kTagStaffSystem,
-                                   simhost::kTagSystemStaff,   simhost::kTagMeasure,
-                                   simhost::kTagFreezeSystem,  simhost::kTagMultiMeasureRest,
-                                   simhost::kTagPart,          simhost::kTagStaffPercent};
+  static const uint32_t kTags[] = {simhost::kTagPage,         simhost::kTagStaffSystem,
+                                   simhost::kTagSystemStaff,  simhost::kTagMeasure,
+                                   simhost::kTagFreezeSystem, simhost::kTagMultiMeasureRest,
+                                   simhost::kTagPart,         simhost::kTagStaffPercent};
   for (int k = in.U8() % 8 - 4; k > 0; --k) {
     const HostCallKind call = static_cast<HostCallKind>(in.U8() % 6);
     const uint32_t tag = kTags[in.U8() % 8];
@@ -224,12 +224,10 @@ void MakeHostile(Bytes& in, simhost::DocumentStore& store) {
 }
 
 bool IsRecordWrite(const std::string& function) {
-  return function == "FX_SaveEData" || function == "FX_CreateEData" ||
-         function == "FX_DeleteEData";
+  return function == "FX_SaveEData" || function == "FX_CreateEData" || function == "FX_DeleteEData";
 }
 
-std::string ChangesOutside(const SimDocument& before, const SimDocument& after,
-                           uint16_t shown) {
+std::string ChangesOutside(const SimDocument& before, const SimDocument& after, uint16_t shown) {
   std::ostringstream text;
   if (before.currentPartID != after.currentPartID)
     text << "part " << after.currentPartID << " is current instead of part " << shown << "\n";

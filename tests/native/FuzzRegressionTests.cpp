@@ -2,6 +2,8 @@
 // every input kept under tests/fuzz/regressions/<the fault it showed>/, and
 // a few hundred seeded random inputs, which must reach the copy's writes and
 // its refusals as well as the part list alone.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/common/HostTestFixture.h"
 #include "tests/native/FuzzInput.h"

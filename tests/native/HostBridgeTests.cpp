@@ -1,11 +1,11 @@
 // The host bridge: lookup by name, defaults when the host lacks a function,
 // argument order and widths, and the edit nesting count.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/common/HostTestFixture.h"
 
@@ -144,38 +144,66 @@ char16_t wideText[8] = u"Oboe";
 char narrowText[8] = "Oboe";
 char regionBuffer[32];
 
-uint32_t P(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+uint32_t P(const void* pointer) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+}
 
 std::vector<ForwardingCase> ForwardingCases() {
   HWND window = reinterpret_cast<HWND>(0x1234);
   return {
-      {"FX_LoadEData", [] { FX_LoadEData(0x534F5053, recordAddress, recordBuffer, &recordSize, 0x12050000); },
-       {0x534F5053, P(recordAddress), P(recordBuffer), P(&recordSize), 0x12050000}, {}},
-      {"FX_SaveEData", [] { FX_SaveEData(0x534F4D53, recordAddress, recordBuffer, 30, 0x12000000); },
-       {0x534F4D53, P(recordAddress), P(recordBuffer), 30, 0x12000000}, {}},
-      {"FX_CreateEData", [] { FX_CreateEData(0x534F4975, recordAddress, recordBuffer, 24, 0x12050000); },
-       {0x534F4975, P(recordAddress), P(recordBuffer), 24, 0x12050000}, {}},
-      {"FX_DeleteEData", [] { FX_DeleteEData(0x64744C50, recordAddress, 0x12050000); },
-       {0x64744C50, P(recordAddress), 0x12050000}, {}},
-      {"FX_NextEData", [] { FX_NextEData(0x4F025849, recordAddress, 0, 0, 0x12050000); },
-       {0x4F025849, P(recordAddress), 0, 0, 0x12050000}, {}},
-      {"FX_Dialog", [window] { FX_Dialog(20128, SomeDialogProc, window, 0, recordBuffer); },
-       {20128, 0, 0x1234, 0, P(recordBuffer), 0x12050000}, {1}},
+      {"FX_LoadEData",
+       [] { FX_LoadEData(0x534F5053, recordAddress, recordBuffer, &recordSize, 0x12050000); },
+       {0x534F5053, P(recordAddress), P(recordBuffer), P(&recordSize), 0x12050000},
+       {}},
+      {"FX_SaveEData",
+       [] { FX_SaveEData(0x534F4D53, recordAddress, recordBuffer, 30, 0x12000000); },
+       {0x534F4D53, P(recordAddress), P(recordBuffer), 30, 0x12000000},
+       {}},
+      {"FX_CreateEData",
+       [] { FX_CreateEData(0x534F4975, recordAddress, recordBuffer, 24, 0x12050000); },
+       {0x534F4975, P(recordAddress), P(recordBuffer), 24, 0x12050000},
+       {}},
+      {"FX_DeleteEData",
+       [] { FX_DeleteEData(0x64744C50, recordAddress, 0x12050000); },
+       {0x64744C50, P(recordAddress), 0x12050000},
+       {}},
+      {"FX_NextEData",
+       [] { FX_NextEData(0x4F025849, recordAddress, 0, 0, 0x12050000); },
+       {0x4F025849, P(recordAddress), 0, 0, 0x12050000},
+       {}},
+      {"FX_Dialog",
+       [window] { FX_Dialog(20128, SomeDialogProc, window, 0, recordBuffer); },
+       {20128, 0, 0x1234, 0, P(recordBuffer), 0x12050000},
+       {1}},
       {"FX_EndDialog", [window] { FX_EndDialog(window); }, {0x1234, 0x12050000}, {}},
-      {"FX_EnableDlgItem", [window] { FX_EnableDlgItem(window, -3, 1); },
-       {0x1234, 0xFFFFFFFD, 1, 0x12050000}, {}},
-      {"FX_GetDlgItemVal", [window] { FX_GetDlgItemVal(window, 104, 1); },
-       {0x1234, 104, 1, 0x12050000}, {}},
-      {"FX_SetDlgItemVal", [window] { FX_SetDlgItemVal(window, 104, 1, -1); },
-       {0x1234, 104, 1, 0xFFFFFFFF, 0x12050000}, {}},
-      {"FX_GetDlgString", [window] { FX_GetDlgString(window, 103, narrowText, 8); },
-       {0x1234, 103, P(narrowText), 8, 0x12050000}, {}},
-      {"FX_GetDlgString_UTF16", [window] { FX_GetDlgString_UTF16(window, 103, wideText, 8); },
-       {0x1234, 103, P(wideText), 8, 0x12050000}, {}},
-      {"FX_SetDlgString", [window] { FX_SetDlgString(window, 103, narrowText); },
-       {0x1234, 103, P(narrowText), 0x12050000}, {}},
-      {"FX_SetDlgString_UTF16", [window] { FX_SetDlgString_UTF16(window, 103, wideText); },
-       {0x1234, 103, P(wideText), 0x12050000}, {}},
+      {"FX_EnableDlgItem",
+       [window] { FX_EnableDlgItem(window, -3, 1); },
+       {0x1234, 0xFFFFFFFD, 1, 0x12050000},
+       {}},
+      {"FX_GetDlgItemVal",
+       [window] { FX_GetDlgItemVal(window, 104, 1); },
+       {0x1234, 104, 1, 0x12050000},
+       {}},
+      {"FX_SetDlgItemVal",
+       [window] { FX_SetDlgItemVal(window, 104, 1, -1); },
+       {0x1234, 104, 1, 0xFFFFFFFF, 0x12050000},
+       {}},
+      {"FX_GetDlgString",
+       [window] { FX_GetDlgString(window, 103, narrowText, 8); },
+       {0x1234, 103, P(narrowText), 8, 0x12050000},
+       {}},
+      {"FX_GetDlgString_UTF16",
+       [window] { FX_GetDlgString_UTF16(window, 103, wideText, 8); },
+       {0x1234, 103, P(wideText), 8, 0x12050000},
+       {}},
+      {"FX_SetDlgString",
+       [window] { FX_SetDlgString(window, 103, narrowText); },
+       {0x1234, 103, P(narrowText), 0x12050000},
+       {}},
+      {"FX_SetDlgString_UTF16",
+       [window] { FX_SetDlgString_UTF16(window, 103, wideText); },
+       {0x1234, 103, P(wideText), 0x12050000},
+       {}},
       {"FX_GetCurrentWindow", [] { FX_GetCurrentWindow(); }, {0x12050000}, {}},
       {"FX_GetCurrentEnigmaDocument", [] { FX_GetCurrentEnigmaDocument(); }, {0x12050000}, {}},
       {"FX_GetCurrentPartID", [] { FX_GetCurrentPartID(); }, {0x12050000}, {}},
@@ -185,13 +213,21 @@ std::vector<ForwardingCase> ForwardingCases() {
       {"FX_GetPartName", [] { FX_GetPartName(2); }, {2, 0x12050000}, {}},
       {"FX_GetPartName_UTF16", [] { FX_GetPartName_UTF16(2); }, {2, 0x12050000}, {}},
       {"FX_UpdateLayout", [] { FX_UpdateLayout(1, 0); }, {1, 0, 0x12050000}, {}},
-      {"FX_GetCurERegions", [] { FX_GetCurERegions(regionBuffer, regionBuffer + 4, regionBuffer + 12); },
-       {P(regionBuffer), P(regionBuffer + 4), P(regionBuffer + 12), 0x12050000}, {}},
-      {"FX_RedrawMusic", [] { FX_RedrawMusic(regionBuffer + 12); }, {P(regionBuffer + 12), 0x12050000}, {}},
+      {"FX_GetCurERegions",
+       [] { FX_GetCurERegions(regionBuffer, regionBuffer + 4, regionBuffer + 12); },
+       {P(regionBuffer), P(regionBuffer + 4), P(regionBuffer + 12), 0x12050000},
+       {}},
+      {"FX_RedrawMusic",
+       [] { FX_RedrawMusic(regionBuffer + 12); },
+       {P(regionBuffer + 12), 0x12050000},
+       {}},
       {"FX_GetMaxLayers", [] { FX_GetMaxLayers(); }, {0x12050000}, {}},
       {"FX_GetShowLayer", [] { FX_GetShowLayer(2); }, {2, 0x12050000}, {}},
       {"FX_InstToSlot", [] { FX_InstToSlot(5, 0); }, {5, 0, 0x12050000}, {}},
-      {"FX_LoadTGF", [] { FX_LoadTGF(0, -2, 12, 3, 1); }, {0, 0xFFFFFFFE, 12, 3, 1, 0x12050000}, {}},
+      {"FX_LoadTGF",
+       [] { FX_LoadTGF(0, -2, 12, 3, 1); },
+       {0, 0xFFFFFFFE, 12, 3, 1, 0x12050000},
+       {}},
       {"FX_FreeTGF", [] { FX_FreeTGF(nullptr); }, {0, 0x12050000}, {}},
       {"FX_SlotToInst", [] { FX_SlotToInst(9, 4); }, {9, 4, 0x12050000}, {}},
   };

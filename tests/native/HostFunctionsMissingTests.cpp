@@ -9,6 +9,8 @@
 // refused copy or into another part, every frame handed back once (without
 // FX_FreeTGF: none, and none twice), the edit nesting count back at 0, and
 // nothing changed outside the part shown.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,8 +19,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/core/FCString.h"
 #include "framework/data/FCNoteEntryCell.h"
@@ -37,8 +37,7 @@ using simhost::HostCall;
 using simhost::SimHost;
 
 bool IsRecordWrite(const std::string& function) {
-  return function == "FX_SaveEData" || function == "FX_CreateEData" ||
-         function == "FX_DeleteEData";
+  return function == "FX_SaveEData" || function == "FX_CreateEData" || function == "FX_DeleteEData";
 }
 
 std::vector<std::string> AllHostFunctions() {
@@ -124,12 +123,14 @@ FlowReport RunFlow(const std::set<std::string>& missing) {
     failures << "edit nesting count " << hostbridge::EditNestingCount() << "\n";
   const simhost::FrameStats& frames = host.Documents().Frames();
   if (missing.count("FX_FreeTGF") != 0) {
-    if (frames.returned != 0 || frames.badFrees != 0) failures << "frames freed without FX_FreeTGF\n";
+    if (frames.returned != 0 || frames.badFrees != 0)
+      failures << "frames freed without FX_FreeTGF\n";
   } else if (!frames.AllReturnedOnce()) {
     failures << "frames: " << frames.handedOut << " handed out, " << frames.returned
              << " returned, " << frames.badFrees << " bad frees\n";
   }
-  const char* start = hostVersionWord < 0x11000000 ? "FX_StartFinaleEdit" : "FX_StartFinaleEdit_UTF16";
+  const char* start =
+      hostVersionWord < 0x11000000 ? "FX_StartFinaleEdit" : "FX_StartFinaleEdit_UTF16";
   const bool editsOffered = missing.count(start) == 0;
   for (size_t k = firstCall; k < host.Log().Calls().size(); ++k) {
     const HostCall& call = host.Log().Calls()[k];
@@ -164,10 +165,15 @@ class HostFunctionsMissing : public HostTestFixture {
   static simhost::SimDocument Document() {
     simhost::DocumentBuilder builder;
     builder.Score().Staves({1, 2, 3}).Pages(2).Measures(12).Systems(4, 3);
-    builder.Part(1, "Flute").Staves({1, 2}).Pages(2).Measures(12).Systems(3, 4)
-        .MultiMeasureRest(3, 6).Percent(2, 2, 80);
-    builder.Part(2, "Oboe").Staves({2, 3}).Pages(3).Measures(12).Systems(4, 3)
-        .MultiMeasureRest(8, 10);
+    builder.Part(1, "Flute")
+        .Staves({1, 2})
+        .Pages(2)
+        .Measures(12)
+        .Systems(3, 4)
+        .MultiMeasureRest(3, 6)
+        .Percent(2, 2, 80);
+    builder.Part(2, "Oboe").Staves({2, 3}).Pages(3).Measures(12).Systems(4, 3).MultiMeasureRest(8,
+                                                                                                10);
     builder.Part(3, "Horn").Staves({3}).Pages(1).Measures(12).Systems(2, 6);
     builder.Entries(2, 4, 0, 1).Entries(3, 4, 5, 2).Layers(6);
     builder.CurrentPart(2);
@@ -241,9 +247,9 @@ TEST_F(HostFunctionsMissing, WithEveryFunctionOfferedTheFlowCopiesAndRefusesAsEx
   EXPECT_EQ(report.failures, "");
   EXPECT_EQ(report.parts, 4);
   ASSERT_EQ(report.copies.size(), 4u);
-  EXPECT_TRUE(report.copies[0].result);                                // Flute, no rests
-  EXPECT_EQ(report.copies[1].title, u"Multi-measure Rest Error");     // Flute's rest on measure 4
-  EXPECT_EQ(report.copies[2].title, u"Error - Can't Copy");           // Horn: one staff
+  EXPECT_TRUE(report.copies[0].result);                            // Flute, no rests
+  EXPECT_EQ(report.copies[1].title, u"Multi-measure Rest Error");  // Flute's rest on measure 4
+  EXPECT_EQ(report.copies[2].title, u"Error - Can't Copy");        // Horn: one staff
   EXPECT_EQ(report.cellEntries, 1);
 }
 
@@ -273,9 +279,9 @@ TEST_P(HostFunctionsMissingAtRandom, TheFlowStaysSound) {
     const uint32_t version = versions[random() % 5];
     PrepareHost(missing, simhost::GenerateDocument(seed, settings), version);
     const FlowReport report = RunFlow(missing);
-    EXPECT_EQ(report.failures, "") << "seed " << seed << ", host version " << std::hex << version
-                                   << std::dec << (settings.hostile ? ", hostile" : "")
-                                   << ", missing: " << Join(missing);
+    EXPECT_EQ(report.failures, "")
+        << "seed " << seed << ", host version " << std::hex << version << std::dec
+        << (settings.hostile ? ", hostile" : "") << ", missing: " << Join(missing);
     for (const copytest::CopyOutcome& copy : report.copies) ++(copy.result ? copied : refused);
   }
   // The runs reach the copy's writes and its refusals, or they show little.

@@ -10,7 +10,7 @@
 - the guide names every text the plug-in shows: each dialog's caption and
   controls (with their Alt keys), read from the resource scripts, and every
   text of the plug-in's code (status lines, messages and their titles, the
-  undo name, the menu command), read from the string literals of plugin/*.cpp,
+  undo name, the menu command), read from the string literals of plugin/, copy/ and dialogs/,
   so that a new dialog or message is checked without editing this test.
 
 Usage: check_release.py <release zip> <stripped .fxt> <unstripped DLL> <source folder>
@@ -125,7 +125,10 @@ def resource_texts(source_folder):
 
 def code_texts(source_folder):
     texts = set()
-    for path in sorted(glob.glob(os.path.join(source_folder, "plugin", "*.cpp"))):
+    paths = []
+    for folder in ("plugin", "copy", "dialogs"):
+        paths += glob.glob(os.path.join(source_folder, folder, "*.cpp"))
+    for path in sorted(paths):
         for literal in code_literals(open(path, encoding="utf-8").read()):
             piece = shown_piece(literal)
             if piece:

@@ -1,9 +1,9 @@
 // Windows test programs fail fast on a crash instead of waiting in Wine's
 // crash dialog for a person.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <windows.h>
 
 namespace {
 

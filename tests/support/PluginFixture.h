@@ -1,9 +1,9 @@
 // The real plug-in DLL, freshly loaded for each test by a program that is the host.
 #pragma once
 
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "simhost/win/PluginModule.h"
 

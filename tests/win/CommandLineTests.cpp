@@ -45,28 +45,58 @@ TEST_P(CommandLine, GivesTheModeAndSettingsOrNamesTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(
-        LineCase{"NothingIsInteractiveOnTheDefaultSample", {}, AppMode::Interactive, "default", "",
-                 0, ""},
-        LineCase{"Document", {"--document", "x.simdoc"}, AppMode::Interactive, "x.simdoc", "", 0,
+        LineCase{"NothingIsInteractiveOnTheDefaultSample",
+                 {},
+                 AppMode::Interactive,
+                 "default",
+                 "",
+                 0,
                  ""},
+        LineCase{
+            "Document", {"--document", "x.simdoc"}, AppMode::Interactive, "x.simdoc", "", 0, ""},
         LineCase{"DemoWithPictures",
                  {"--pictures", "out", "--demo", "--document", "y.simdoc"},
-                 AppMode::Demo, "y.simdoc", "out", 0, ""},
-        LineCase{"QuitAfter", {"--quit-after", "250"}, AppMode::Interactive, "default", "", 250, ""},
-        LineCase{"HelpWinsOverEverything", {"--demo", "--help", "--bogus"}, AppMode::Help, "", "",
-                 0, ""},
-        LineCase{"MissingValue", {"--document"}, AppMode::Interactive, "", "", 0,
+                 AppMode::Demo,
+                 "y.simdoc",
+                 "out",
+                 0,
+                 ""},
+        LineCase{
+            "QuitAfter", {"--quit-after", "250"}, AppMode::Interactive, "default", "", 250, ""},
+        LineCase{"HelpWinsOverEverything",
+                 {"--demo", "--help", "--bogus"},
+                 AppMode::Help,
+                 "",
+                 "",
+                 0,
+                 ""},
+        LineCase{"MissingValue",
+                 {"--document"},
+                 AppMode::Interactive,
+                 "",
+                 "",
+                 0,
                  "--document needs a value"},
-        LineCase{"NotMilliseconds", {"--quit-after", "soon"}, AppMode::Interactive, "", "", 0,
+        LineCase{"NotMilliseconds",
+                 {"--quit-after", "soon"},
+                 AppMode::Interactive,
+                 "",
+                 "",
+                 0,
                  "--quit-after takes milliseconds"},
-        LineCase{"UnknownArgument", {"--demo", "three-parts.simdoc"}, AppMode::Interactive, "", "",
-                 0, "unknown argument \"three-parts.simdoc\""}),
+        LineCase{"UnknownArgument",
+                 {"--demo", "three-parts.simdoc"},
+                 AppMode::Interactive,
+                 "",
+                 "",
+                 0,
+                 "unknown argument \"three-parts.simdoc\""}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST(CommandLineUsage, NamesEveryOption) {
   const std::string usage = simhost::UsageText();
-  for (const char* option : {"--document", "--demo", "--pictures", "--plugin", "--quit-after",
-                             "--help"})
+  for (const char* option :
+       {"--document", "--demo", "--pictures", "--plugin", "--quit-after", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

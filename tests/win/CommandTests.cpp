@@ -88,8 +88,8 @@ class Command : public PluginHostFixture {
 
   // A top-level window of this thread that is not the host's.
   static HWND OtherWindow() {
-    static HWND window = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPED, 0, 0,
-                                         100, 100, nullptr, nullptr, nullptr, nullptr);
+    static HWND window = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPED, 0, 0, 100,
+                                         100, nullptr, nullptr, nullptr, nullptr);
     return window;
   }
 

@@ -279,9 +279,9 @@ std::u16string ThroughCodePage(const std::u16string& text) {
   std::string bytes;
   for (char16_t unit : text) bytes.push_back(static_cast<char>(unit & 0xFF));
   std::u16string wide(bytes.size() + 1, u'\0');
-  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                    reinterpret_cast<LPWSTR>(&wide[0]),
-                                    static_cast<int>(wide.size()));
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                          reinterpret_cast<LPWSTR>(&wide[0]), static_cast<int>(wide.size()));
   wide.resize(static_cast<size_t>(n > 0 ? n : 0));
   return wide;
 }
@@ -305,11 +305,13 @@ TEST_P(ListRows, RowReadsAsTheNameOnUTF16HostsAndAsItsBytesOnOlderOnes) {
   EXPECT_TRUE(Log().Calls().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ListRows, ::testing::Combine(::testing::ValuesIn(kRowCases), ::testing::ValuesIn(kRowHosts)),
-    [](const ::testing::TestParamInfo<std::tuple<RowCase, RowHost>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, ListRows,
+                         ::testing::Combine(::testing::ValuesIn(kRowCases),
+                                            ::testing::ValuesIn(kRowHosts)),
+                         [](const ::testing::TestParamInfo<std::tuple<RowCase, RowHost>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(Controls, AddStringOfAStringWithoutBufferAddsAnEmptyRow) {
   FCString released;

@@ -365,15 +365,15 @@ TEST_P(NothingSelected, CopyStartsNoEditAndShowsNoBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, NothingSelected,
-    ::testing::Values(
-        PressWay{"CopyButton",
-                 [](DialogDriver& dialog) {
-                   // Sent as the button would send it, whatever its enable state.
-                   SendMessageW(dialog.Window(), WM_COMMAND,
-                                MAKEWPARAM(IDC_COPY_BUTTON, BN_CLICKED),
-                                reinterpret_cast<LPARAM>(dialog.Item(IDC_COPY_BUTTON)));
-                 }},
-        PressWay{"EnterKey", [](DialogDriver& dialog) { PressEnter(dialog); }}),
+    ::testing::Values(PressWay{"CopyButton",
+                               [](DialogDriver& dialog) {
+                                 // Sent as the button would send it, whatever its enable state.
+                                 SendMessageW(
+                                     dialog.Window(), WM_COMMAND,
+                                     MAKEWPARAM(IDC_COPY_BUTTON, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(dialog.Item(IDC_COPY_BUTTON)));
+                               }},
+                      PressWay{"EnterKey", [](DialogDriver& dialog) { PressEnter(dialog); }}),
     [](const ::testing::TestParamInfo<PressWay>& info) { return info.param.name; });
 
 // Host versions ----------------------------------------------------------------------

@@ -90,7 +90,8 @@ TEST_F(HostWindowTest, IsTheWindowTheHostAnswersWithWhileItExists) {
 }
 
 TEST_F(HostWindowTest, PluginsMenuOffersThePluginsEnumeratedCommand) {
-  EXPECT_EQ(window_->MenuBarTexts(), (std::vector<std::u16string>{u"&File", u"&Edit", u"&Plug-ins"}));
+  EXPECT_EQ(window_->MenuBarTexts(),
+            (std::vector<std::u16string>{u"&File", u"&Edit", u"&Plug-ins"}));
   ASSERT_EQ(plugin_->Commands().size(), 1u);
   EXPECT_EQ(window_->MenuItemText(HostWindow::kFirstPluginCommand), u"Ostrel Copy Part Layout...");
   EXPECT_TRUE(window_->IsMenuItemEnabled(HostWindow::kFirstPluginCommand));
@@ -143,7 +144,8 @@ TEST_F(HostWindowTest, FollowsAPartChangeMadeByThePlugin) {
 
 TEST_F(HostWindowTest, ShowsEachPartsPagesSystemsAndTheirMeasures) {
   const std::u16string text = window_->LayoutText();
-  EXPECT_NE(text.find(u"Flute 2 pages, 4 systems: 1-2 3-4 5-6 7-8"), std::u16string::npos) << text.size();
+  EXPECT_NE(text.find(u"Flute 2 pages, 4 systems: 1-2 3-4 5-6 7-8"), std::u16string::npos)
+      << text.size();
   EXPECT_NE(text.find(u"Oboe  1 page, 1 system: 1-8"), std::u16string::npos);
 }
 

@@ -35,10 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SystemCase{"EndMeasures", {{1, 1, 5}, {2, 5, 9}}, 8, {{1, 4}, {5, 8}}},
         SystemCase{"OneMeasureSystem", {{1, 1, 2}, {2, 2, 9}}, 8, {{1, 1}, {2, 8}}},
-        SystemCase{"LastWithoutEndRunsToTheLastMeasure", {{1, 1, 5}, {2, 5, 0}}, 12,
-                   {{1, 4}, {5, 12}}},
-        SystemCase{"MiddleWithoutEndRunsToTheNextSystem", {{1, 1, 0}, {2, 7, 13}}, 12,
-                   {{1, 6}, {7, 12}}},
+        SystemCase{
+            "LastWithoutEndRunsToTheLastMeasure", {{1, 1, 5}, {2, 5, 0}}, 12, {{1, 4}, {5, 12}}},
+        SystemCase{
+            "MiddleWithoutEndRunsToTheNextSystem", {{1, 1, 0}, {2, 7, 13}}, 12, {{1, 6}, {7, 12}}},
         SystemCase{"InSystemNumberOrder", {{2, 9, 17}, {1, 1, 9}}, 16, {{1, 8}, {9, 16}}}),
     [](const ::testing::TestParamInfo<SystemCase>& info) { return info.param.name; });
 

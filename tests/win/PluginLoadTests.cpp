@@ -2,7 +2,6 @@
 // own work (no window, timer or thread, no host call), and unloading it after
 // a whole session leaves nothing behind that could call into the freed code.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstring>
@@ -32,8 +31,8 @@ std::vector<std::string> ImportsOf(HMODULE module, const char* dllName) {
            reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
        import->Name != 0; ++import) {
     if (lstrcmpiA(reinterpret_cast<const char*>(base + import->Name), dllName) != 0) continue;
-    const DWORD thunks = import->OriginalFirstThunk != 0 ? import->OriginalFirstThunk
-                                                         : import->FirstThunk;
+    const DWORD thunks =
+        import->OriginalFirstThunk != 0 ? import->OriginalFirstThunk : import->FirstThunk;
     for (const IMAGE_THUNK_DATA* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + thunks);
          thunk->u1.AddressOfData != 0; ++thunk) {
       if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) continue;
@@ -124,8 +123,8 @@ TEST_F(PluginLoad, FreeLibraryAfterAWholeSessionLeavesNoWindowTimerThreadOrFrame
   const size_t callsAfterUnload = SimHost::Get().Log().Calls().size();
   EXPECT_EQ(census::TimerMessagesDuring(450), 0) << "a timer outlived the plug-in";
   const census::Census after = census::Take();
-  EXPECT_EQ(after.windows, before.windows) << "before: " << before.Describe()
-                                           << "; after: " << after.Describe();
+  EXPECT_EQ(after.windows, before.windows)
+      << "before: " << before.Describe() << "; after: " << after.Describe();
   EXPECT_EQ(after.threads, before.threads);
   EXPECT_EQ(SimHost::Get().Log().Calls().size(), callsAfterUnload)
       << "the host was called after FreeLibrary";

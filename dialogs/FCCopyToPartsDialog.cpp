@@ -1,14 +1,13 @@
-#include "plugin/FCCopyToPartsDialog.h"
+#include "dialogs/FCCopyToPartsDialog.h"
 
 #include <algorithm>
 #include <set>
 
+#include "copy/FCCopyToPartsBlockHandler.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-#include "plugin/FCCopyPartDialog.h"
-#include "plugin/FCCopyToPartsBlockHandler.h"
 #include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
@@ -22,14 +21,6 @@ std::u16string Text(const FCString& text) {
 }
 
 void SetText(FCString& text, const std::u16string& units) { text.SetUTF16(units.c_str()); }
-
-// The part's name as the dialog shows it: a part without a name by its number.
-void DisplayName(const FCPart& part, FCString& name) {
-  part.GetName(name);
-  if (name.GetLength() != 0) return;
-  name.SetCString("Part ");
-  name.AppendInteger(part.GetPartID());
-}
 
 // Lists on hosts that hand over 8-bit names get 8-bit rows, which cannot
 // carry the dashes: they read as hyphens there.
@@ -48,21 +39,21 @@ std::u16string VerdictLine(const FCString& partName, const FCString& sourceName,
   return Text(partName) + u" \u2014 " + Text(description);
 }
 
-// The one-part copy's question, asked when the host could not open an edit.
-class AskingCopyToPartsHandler : public FCCopyToPartsBlockHandler {
- public:
-  AskingCopyToPartsHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
-      : FCCopyToPartsBlockHandler(sourcePart, copyMultiMeasureRests), ui(ui) {}
-
-  bool ProceedWithoutUndo() override { return FCCopyPartDialog::AskToCopyWithoutUndo(*ui); }
-
- private:
-  FCUI* ui;  // not owned
+// The target list takes the new room, the status line stays below it, and
+// the buttons keep to the right edge.
+const __FCCopyDialog::ResizeRule kResizeRules[] = {
+    {IDC_TARGET_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY},
+    {IDC_COPY_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_CLOSE_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_SELECT_ALL, __FCCopyDialog::kMoveX},
+    {IDC_SELECT_NONE, __FCCopyDialog::kMoveX},
+    {IDC_TARGET_STATUS, __FCCopyDialog::kMoveY | __FCCopyDialog::kSizeX},
 };
 
 }  // namespace
 
-FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui) : FCResourceWindow(IDD_COPY_TO_PARTS), ui(ui) {}
+FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui)
+    : __FCCopyDialog(IDD_COPY_TO_PARTS, ui, kResizeRules) {}
 
 // The parts go first; the base then ends a window that still exists and
 // deletes the controls.
@@ -99,7 +90,7 @@ void FCCopyToPartsDialog::InitWindow() {
   judgedSourceID = 0;
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
   judgedWithRests = rememberedMultiMeasureRests;
-  FCCopyPartDialog::LoadSortedParts(parts);
+  LoadSortedParts(parts);
   Judge();
   if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
 }
@@ -262,10 +253,10 @@ void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   // would read what the copy is in the middle of.
   if (layoutCopyRunning) return;
   FCParts fresh;
-  FCCopyPartDialog::LoadSortedParts(fresh);
+  LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
   if (!partsChanged && !judgeAgain) return;
-  if (partsChanged) FCCopyPartDialog::LoadSortedParts(parts);
+  if (partsChanged) LoadSortedParts(parts);
   Judge();
 }
 
@@ -285,7 +276,7 @@ void FCCopyToPartsDialog::OnOk() {
   // A message box of a copy keeps dispatching this window's messages: a
   // second press must not start a copy inside the first.
   if (copying || layoutCopyRunning || !canCopy) {
-    FCCopyPartDialog::Beep();
+    Beep();
     return;
   }
   CopyToParts();
@@ -295,16 +286,17 @@ void FCCopyToPartsDialog::CopyToParts() {
   // The copy works on parts of its own, found again by ID: the dialog's
   // parts may be reloaded by the timer while a message box is open.
   FCParts copyParts;
-  FCCopyPartDialog::LoadSortedParts(copyParts);
+  LoadSortedParts(copyParts);
   FCPart* source = FindPart(copyParts, judgedSourceID);
   if (source == nullptr) {
-    FCCopyPartDialog::Beep();
+    Beep();
     return;
   }
   FCString sourceName;
   DisplayName(*source, sourceName);
 
-  AskingCopyToPartsHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+  __FCAskingCopyHandler<FCCopyToPartsBlockHandler> handler(
+      source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
   std::vector<std::u16string> notReady;
   FCString name;
   for (size_t row = 0; row < targetRows.size(); ++row) {
@@ -320,7 +312,7 @@ void FCCopyToPartsDialog::CopyToParts() {
   }
   const int32_t count = handler.GetDestinationCount();
   if (count == 0) {
-    FCCopyPartDialog::Beep();
+    Beep();
     return;
   }
 
@@ -337,7 +329,7 @@ void FCCopyToPartsDialog::CopyToParts() {
   FCUndoBlock undoBlock;
   const bool written = undoBlock.Run(&handler, &undoName);
   layoutCopyRunning = false;
-  if (written) FCCopyPartDialog::RedrawEditedRegions();
+  if (written) RedrawEditedRegions();
   // What the parts can take now, shown while the messages are read.
   RefreshParts(true);
   ReportCopy(sourceName, handler, written, notReady);
@@ -368,15 +360,8 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
   FCString message;
   FCString caption;
   if (!refusals.empty()) {
-    message.SetCString("The host did not accept all of the layout of '");
-    message.AppendString(sourceName);
-    message.AppendCString("'. Not copied:\n");
     SetText(text, refusals);
-    message.AppendString(text);
-    message.AppendCString("\n\nThe rest of the layout was copied.");
-    message.AppendCString(handler.undoable
-                              ? " Edit > Undo restores the parts as they were before the copy."
-                              : " This copy cannot be undone.");
+    PartlyCopiedText(sourceName, text, true, handler.undoable, message);
     caption.SetCString("Layout Partly Copied");
     ui->AlertWarning(&message, &caption);
   }
@@ -409,21 +394,6 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
 void FCCopyToPartsDialog::HandleActivate(bool active) {
   // Back from the host, where the document may have been edited.
   if (active) RefreshParts(true);
-}
-
-void FCCopyToPartsDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
-                                       int32_t oldHeight) {
-  const int32_t dx = newWidth - oldWidth;
-  const int32_t dy = newHeight - oldHeight;
-  BeginDeferredLayout();
-  targetList->ResizeBy(dx, dy);
-  copyButton->MoveBy(dx, 0);
-  closeButton->MoveBy(dx, 0);
-  selectAllButton->MoveBy(dx, 0);
-  selectNoneButton->MoveBy(dx, 0);
-  statusText->MoveBy(0, dy);
-  statusText->ResizeBy(dx, 0);
-  EndDeferredLayout();
 }
 
 void FCCopyToPartsDialog::CloseWindow() {

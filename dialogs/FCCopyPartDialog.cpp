@@ -1,13 +1,12 @@
-#include "plugin/FCCopyPartDialog.h"
+#include "dialogs/FCCopyPartDialog.h"
 
 #include <algorithm>
 
+#include "copy/FCCopyPartBlockHandler.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
-#include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "plugin/CommandShell.h"
-#include "plugin/FCCopyPartBlockHandler.h"
 #include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
@@ -21,9 +20,22 @@ int32_t CurrentPartKey(const FCPart* part) {
   return part != nullptr ? static_cast<int32_t>(part->GetPartID()) : -1;
 }
 
+// The list takes the new room; the buttons and the box keep to the right
+// edge, "View Selected" to the bottom one.
+const __FCCopyDialog::ResizeRule kResizeRules[] = {
+    {IDC_PART_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY},
+    {IDC_COPY_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_CLOSE_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_VIEW_BUTTON, __FCCopyDialog::kMoveY},
+    {IDC_SEVERAL_PARTS_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_STATUS_TEXT, __FCCopyDialog::kSizeX},
+    {IDC_MULTIMEASURE_RESTS, __FCCopyDialog::kMoveX},
+};
+
 }  // namespace
 
-FCCopyPartDialog::FCCopyPartDialog(FCUI* ui) : FCResourceWindow(IDD_COPY_PART_LAYOUT), ui(ui) {
+FCCopyPartDialog::FCCopyPartDialog(FCUI* ui)
+    : __FCCopyDialog(IDD_COPY_PART_LAYOUT, ui, kResizeRules) {
   LoadSortedParts(parts);
   currentPart = parts.GetCurrent();
 }
@@ -110,58 +122,12 @@ FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
   return static_cast<FCPart*>(parts.FindUserData(row));
 }
 
-void FCCopyPartDialog::LoadSortedParts(FCParts& parts) {
-  parts.LoadAll();
-  __FCPartSorterByID sorter;
-  parts.Sort(sorter);
-}
-
-// The host fills the three region buffers; only the third is handed back.
-void FCCopyPartDialog::RedrawEditedRegions() {
-  uint8_t region1[4] = {};
-  uint8_t region2[8] = {};
-  uint8_t region3[20] = {};
-  FX_GetCurERegions(region1, region2, region3);
-  FX_RedrawMusic(region3);
-}
-
-void FCCopyPartDialog::Beep() {
-  if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
-}
-
 void FCCopyPartDialog::OnOk() {
   FCPart* part = PartInRow(partList->GetSelectedItem());
   if (part != nullptr)
     CopyFrom(part);
   else
     Beep();
-}
-
-namespace {
-
-// The copy as the dialog runs it: without an open host edit it asks the user
-// before anything is written.
-class AskingCopyHandler : public FCCopyPartBlockHandler {
- public:
-  AskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
-      : FCCopyPartBlockHandler(sourcePart, copyMultiMeasureRests), ui(ui) {}
-
-  bool ProceedWithoutUndo() override { return FCCopyPartDialog::AskToCopyWithoutUndo(*ui); }
-
- private:
-  FCUI* ui;  // not owned
-};
-
-}  // namespace
-
-bool FCCopyPartDialog::AskToCopyWithoutUndo(FCUI& ui) {
-  FCString question;
-  question.SetCString(
-      "The host could not start an undoable edit, so this copy could not be undone with "
-      "Edit > Undo.\n\nCopy the layout anyway?");
-  FCString caption;
-  caption.SetCString("Copy Without Undo?");
-  return ui.AskYesNo(&question, &caption);
 }
 
 void FCCopyPartDialog::CopyFrom(FCPart* part) {
@@ -173,7 +139,8 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     return;
   }
   FCUndoBlock undoBlock;
-  AskingCopyHandler handler(part, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+  __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
+      part, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
   FCString undoName;
   undoName.SetCString("Copy Layout ( from ");
   FCString partName;
@@ -199,14 +166,7 @@ void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
   FCString refusedText;
   handler.refused.Describe(refusedText);
   FCString text;
-  text.SetCString("The host did not accept all of the layout of '");
-  text.AppendString(sourceName);
-  text.AppendCString("'. Not copied: ");
-  text.AppendString(refusedText);
-  text.AppendCString(".\n\nThe rest of the layout was copied.");
-  text.AppendCString(handler.undoable
-                         ? " Edit > Undo restores the part as it was before the copy."
-                         : " This copy cannot be undone.");
+  PartlyCopiedText(sourceName, refusedText, false, handler.undoable, text);
   FCString caption;
   caption.SetCString("Layout Partly Copied");
   ui->AlertWarning(&text, &caption);
@@ -251,21 +211,6 @@ void FCCopyPartDialog::HandleActivate(bool active) {
   copyButton->SetEnable(canCopy);
   RefreshParts();
   UpdateViewButton();
-}
-
-void FCCopyPartDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
-                                    int32_t oldHeight) {
-  const int32_t dx = newWidth - oldWidth;
-  const int32_t dy = newHeight - oldHeight;
-  BeginDeferredLayout();
-  partList->ResizeBy(dx, dy);
-  copyButton->MoveBy(dx, 0);
-  closeButton->MoveBy(dx, 0);
-  viewButton->MoveBy(0, dy);
-  severalPartsButton->MoveBy(dx, 0);
-  statusText->ResizeBy(dx, 0);
-  multiMeasureRestsCheckbox->MoveBy(dx, 0);
-  EndDeferredLayout();
 }
 
 void FCCopyPartDialog::CloseWindow() {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "copy/FCCopyRefusals.h"
+#include "copy/FCPartVerdict.h"
 #include "framework/core/FCUndoBlock.h"
-#include "plugin/FCCopyRefusals.h"
-#include "plugin/FCPartVerdict.h"
 
 class FCPart;
 

@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
+#include "copy/FCCopyRefusals.h"
+#include "copy/FCPartVerdict.h"
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
 #include "framework/data/FCMultiMeasureRest.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCStaffSystem.h"
 #include "framework/data/FCSystemStaff.h"
-#include "plugin/FCCopyRefusals.h"
-#include "plugin/FCPartVerdict.h"
 
 class FCPart;
 

@@ -1,12 +1,12 @@
-#include "plugin/FCPartVerdict.h"
+#include "copy/FCPartVerdict.h"
 
 #include <cstddef>
 
+#include "copy/FCCopyRefusals.h"
+#include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
 #include "host/FinaleHost.h"
-#include "plugin/FCCopyRefusals.h"
-#include "plugin/FCPartLayout.h"
 
 const char* FCPartVerdict::ClassName() const { return "FCPartVerdict"; }
 
@@ -36,17 +36,6 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
   }
 }
 
-// The part's own record calls carry no part: the host's current part decides,
-// so a part the host would not switch to is never read as if it had been.
-bool SwitchToPart(FCPart& part) {
-  part.SwitchTo();
-  if (FX_GetCurrentPartID() == part.GetPartID() &&
-      FX_GetCurrentEnigmaDocument() == part.GetDocument())
-    return true;
-  part.SwitchBack();
-  return false;
-}
-
 void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
                 std::vector<FCPartVerdict>& verdicts) {
   verdicts.assign(parts.size(), FCPartVerdict());
@@ -58,7 +47,7 @@ void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FC
   }
   for (size_t index = 0; index < parts.size(); ++index) {
     FCPart* part = parts[index];
-    if (part == nullptr || !SwitchToPart(*part)) {
+    if (part == nullptr || !part->SwitchToChecked()) {
       verdicts[index].kind = FCPartVerdict::kUnavailable;
       continue;
     }

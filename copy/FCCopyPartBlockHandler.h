@@ -6,9 +6,9 @@
 // count or when the destination has entries where a multimeasure rest goes.
 #pragma once
 
+#include "copy/FCCopyRefusals.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
-#include "plugin/FCCopyRefusals.h"
 
 class FCPart;
 

@@ -1,4 +1,4 @@
-#include "plugin/FCPartLayout.h"
+#include "copy/FCPartLayout.h"
 
 #include <memory>
 #include <set>
@@ -68,7 +68,7 @@ void FCPartLayout::Read(FCPart* source, bool withRests) {
 }
 
 bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly) {
-  if (!SwitchToPart(*source)) return false;
+  if (!source->SwitchToChecked()) return false;
   ReadCurrentPart(withRests, checksOnly);
   source->SwitchBack();
   return true;
@@ -133,7 +133,8 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
     int32_t last = 0;
     for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
       int32_t found = 0;
-      if (examined.insert(measure).second && FindEntries(measure, measure, destinationStaves, &found))
+      if (examined.insert(measure).second &&
+          FindEntries(measure, measure, destinationStaves, &found))
         blocked.insert(measure);
     }
   }

@@ -1,6 +1,7 @@
-#include "plugin/FCCopyRefusals.h"
+#include "copy/FCCopyRefusals.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "framework/data/FCBaseData.h"
 #include "framework/data/FCCollectionData.h"
@@ -12,13 +13,16 @@ struct KindWords {
   const char* many;  // before two numbers or more
 };
 
-const KindWords kKindWords[FCCopyRefusals::kKindCount] = {
+const KindWords kKindWords[] = {
     {"page ", "pages "},
     {"staff system ", "staff systems "},
-    {"freeze record of the staff system at measure ", "freeze records of the staff systems at measures "},
+    {"freeze record of the staff system at measure ",
+     "freeze records of the staff systems at measures "},
     {"multi-measure rest at measure ", "multi-measure rests at measures "},
     {"layout of measure ", "layout of measures "},
 };
+// One pair of words for each kind of refused record.
+static_assert(std::size(kKindWords) == FCCopyRefusals::kKindCount);
 
 }  // namespace
 

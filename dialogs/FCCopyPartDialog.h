@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
+#include "copy/FCCopyPartBlockHandler.h"
+#include "dialogs/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
-#include "framework/ui/FCResourceWindow.h"
 #include "framework/ui/FCUI.h"
-#include "plugin/FCCopyPartBlockHandler.h"
 
-class FCCopyPartDialog : public FCResourceWindow {
+class FCCopyPartDialog : public __FCCopyDialog {
  public:
   // The polling timer, set on the window while it is open.
   static constexpr uint32_t kPollTimerID = 5;
@@ -32,8 +32,6 @@ class FCCopyPartDialog : public FCResourceWindow {
   bool HandleCommand(FCControl* control) override;
   void HandleTimer(uint32_t timerID) override;
   void HandleActivate(bool active) override;
-  void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
-                    int32_t oldHeight) override;
 
   // Rebuilds the list, the status line, canCopy and the button states; the
   // row of the part with this ID is selected when it is listed.
@@ -47,17 +45,6 @@ class FCCopyPartDialog : public FCResourceWindow {
   void RefreshParts();
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
-
-  // The question before a copy that the host's undo could not take back:
-  // true when the user answers Yes.
-  static bool AskToCopyWithoutUndo(FCUI& ui);
-  // What both copy dialogs do alike: the current document's parts loaded and
-  // sorted as listed; the redraw after a committed copy; the beep of a press
-  // that cannot be answered (the exclamation sound, or the plain one when
-  // that cannot play).
-  static void LoadSortedParts(FCParts& parts);
-  static void RedrawEditedRegions();
-  static void Beep();
 
  private:
   // The warning after a copy in which the host refused some saves.
@@ -73,7 +60,6 @@ class FCCopyPartDialog : public FCResourceWindow {
   FCCtrlStatic* partLabel = nullptr;
   FCCtrlListBox* partList = nullptr;
   FCCtrlCheckbox* multiMeasureRestsCheckbox = nullptr;
-  FCUI* ui;  // not owned
   // Every part of the current document, sorted; each one's userData is its
   // row in the list, -1 when it is not listed.
   FCParts parts;

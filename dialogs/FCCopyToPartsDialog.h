@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "copy/FCPartVerdict.h"
+#include "dialogs/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
-#include "framework/ui/FCResourceWindow.h"
 #include "framework/ui/FCUI.h"
-#include "plugin/FCPartVerdict.h"
 
 class FCCopyToPartsBlockHandler;
 
-class FCCopyToPartsDialog : public FCResourceWindow {
+class FCCopyToPartsDialog : public __FCCopyDialog {
  public:
   // The polling timer, set on the window while it is open.
   static constexpr uint32_t kPollTimerID = 6;
@@ -37,8 +37,6 @@ class FCCopyToPartsDialog : public FCResourceWindow {
   bool HandleCommand(FCControl* control) override;
   void HandleTimer(uint32_t timerID) override;
   void HandleActivate(bool active) override;
-  void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
-                    int32_t oldHeight) override;
 
   // Reloads the parts when the host's parts changed; with `judgeAgain` the
   // verdicts are judged again also when they did not. The lists are rebuilt
@@ -83,7 +81,6 @@ class FCCopyToPartsDialog : public FCResourceWindow {
   FCCtrlCheckbox* multiMeasureRestsCheckbox = nullptr;
   FCCtrlButton* selectAllButton = nullptr;
   FCCtrlButton* selectNoneButton = nullptr;
-  FCUI* ui;  // not owned
 
   // Every part of the current document, sorted. Pointers into it are never
   // kept across a message box: the box's loop runs the timer, which reloads.

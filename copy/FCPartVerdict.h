@@ -41,7 +41,3 @@ class FCPartVerdict : public __FCBase {
 // The host's current part is afterwards the one it was.
 void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
                 std::vector<FCPartVerdict>& verdicts);
-
-// Makes the part the host's current part, remembering the one that was;
-// false, with nothing remembered, when the host did not switch to it.
-bool SwitchToPart(FCPart& part);

@@ -1,14 +1,13 @@
-#include "plugin/FCCopyToPartsBlockHandler.h"
+#include "copy/FCCopyToPartsBlockHandler.h"
 
 #include <cstddef>
 #include <utility>
 
+#include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
-#include "plugin/FCPartLayout.h"
 
-FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler(FCPart* sourcePart,
-                                                     bool copyMultiMeasureRests)
+FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
 
 void FCCopyToPartsBlockHandler::AddDestination(FCPart* part) {
@@ -36,7 +35,7 @@ bool FCCopyToPartsBlockHandler::Execute() {
 
   bool asked = false;
   for (Destination& destination : destinations) {
-    if (!SwitchToPart(*destination.part)) {
+    if (!destination.part->SwitchToChecked()) {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
       continue;
     }

@@ -1,8 +1,8 @@
-#include "plugin/FCCopyPartBlockHandler.h"
+#include "copy/FCCopyPartBlockHandler.h"
 
+#include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
-#include "plugin/FCPartLayout.h"
 
 FCCopyPartBlockHandler::FCCopyPartBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
