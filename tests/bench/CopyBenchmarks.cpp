@@ -141,7 +141,7 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
     const size_t covered =
         R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
     calls +=
-        covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
+        covered * S * (1 + 4 * 3);  // per cell: layer count once, slot, frame and free per layer
     calls += 2 * Rd + 2 + Rd + R;   // destination rests loaded and deleted, source rests saved
   }
   calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
