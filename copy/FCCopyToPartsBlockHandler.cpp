@@ -20,6 +20,7 @@ void FCCopyToPartsBlockHandler::AddDestination(FCPart* part) {
 bool FCCopyToPartsBlockHandler::Execute() {
   declined = false;
   undoable = false;
+  cancelled = false;
   for (Destination& destination : destinations) {
     destination.verdict = FCPartVerdict();
     destination.refused.Clear();
@@ -34,7 +35,16 @@ bool FCCopyToPartsBlockHandler::Execute() {
   }
 
   bool asked = false;
-  for (Destination& destination : destinations) {
+  const int32_t count = GetDestinationCount();
+  for (int32_t index = 0; index < count; ++index) {
+    Destination& destination = destinations[static_cast<size_t>(index)];
+    if (!ContinueWith(*destination.part, index, count) &&
+        (GetUndoBlock() != nullptr || GetWrittenCount() == 0)) {
+      // The block cancels the edit, and with it every part written so far.
+      cancelled = true;
+      for (Destination& written : destinations) written.written = false;
+      return false;
+    }
     if (!destination.part->SwitchToChecked()) {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
       continue;
@@ -63,6 +73,8 @@ bool FCCopyToPartsBlockHandler::Execute() {
 }
 
 bool FCCopyToPartsBlockHandler::ProceedWithoutUndo() { return true; }
+
+bool FCCopyToPartsBlockHandler::ContinueWith(const FCPart&, int32_t, int32_t) { return true; }
 
 const FCCopyToPartsBlockHandler::Destination* FCCopyToPartsBlockHandler::GetDestination(
     int32_t index) const {

@@ -37,8 +37,16 @@ class FCCopyToPartsBlockHandler : public __FCUndoBlockHandler {
   void AddDestination(FCPart* part);
 
   // True when at least one part was written; false when none was ready, the
-  // source could not be read, or the copy was declined.
+  // source could not be read, or the copy was declined or cancelled.
   bool Execute() override;
+
+  // Asked before each part is judged and written, with its position from 0
+  // among `count` destinations: false cancels the copy, and Execute answers
+  // false, so that the block cancels the host edit and nothing written
+  // stays. A cancel is not taken once parts were written without an open
+  // edit, which nothing could take back. This one answers true; the dialog
+  // shows the progress and reads the Esc key.
+  virtual bool ContinueWith(const FCPart& part, int32_t index, int32_t count);
 
   // Asked once, before the first write, only when the host opened no edit,
   // so that the copy could not be undone: true writes anyway. This one
@@ -56,6 +64,9 @@ class FCCopyToPartsBlockHandler : public __FCUndoBlockHandler {
   bool declined = false;
   // The parts were written inside an open host edit, which can undo them.
   bool undoable = false;
+  // ContinueWith answered false and the copy stopped: the host edit holds
+  // what was written, and cancelling it leaves nothing.
+  bool cancelled = false;
 
  private:
   std::vector<Destination> destinations;
