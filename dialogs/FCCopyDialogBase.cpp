@@ -71,3 +71,7 @@ void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) {
   name.SetCString("Part ");
   name.AppendInteger(part.GetPartID());
 }
+
+__FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+
+__FCWaitCursor::~__FCWaitCursor() { SetCursor(previous); }

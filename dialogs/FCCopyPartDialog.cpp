@@ -151,7 +151,11 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   // A message box's modal loop keeps running this window's timer, which may
   // reload the parts: `part` is not used once the copy has started.
   layoutCopyRunning = true;
-  const bool written = undoBlock.Run(&handler, &undoName);
+  bool written = false;
+  {
+    __FCWaitCursor waiting;
+    written = undoBlock.Run(&handler, &undoName);
+  }
   layoutCopyRunning = false;
   if (written) {
     RedrawEditedRegions();
