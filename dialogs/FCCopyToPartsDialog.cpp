@@ -83,7 +83,6 @@ class ReportingCopyHandler : public __FCAskingCopyHandler<FCCopyToPartsBlockHand
   }
 
   bool ContinueWith(const FCPart& part, int32_t index, int32_t count) override {
-    if (EscapePressed()) return false;
     // "Copying Oboe… 12 of 40 parts"
     FCString name;
     __FCCopyDialog::DisplayName(part, name);
@@ -96,7 +95,7 @@ class ReportingCopyHandler : public __FCAskingCopyHandler<FCCopyToPartsBlockHand
     progress.AppendInteger(count);
     progress.AppendCString(count == 1 ? " part" : " parts");
     showStatus(text + Text(progress));
-    return true;
+    return !EscapePressed();
   }
 
  private:
