@@ -90,9 +90,8 @@ bool FCPartJudging::Continue(uint32_t budget) {
   const uint32_t sliceStart = hostbridge::CallCount();
   int32_t steps = 0;
   if (!sourceRead) {
-    const uint32_t stepStart = hostbridge::CallCount();
+    // Read once: not a step the budget has to keep room for again.
     const bool read = ReadSource();
-    NoteStep(stepStart);
     ++steps;
     if (!read) {
       // Nothing can be judged against a source the host would not show.

@@ -55,7 +55,8 @@ class FCPartJudging : public __FCBase {
   int32_t GetJudgedCount() const;
   // The verdict of the target at `index`; null while it is not known.
   const FCPartVerdict* GetVerdict(int32_t index) const;
-  // The most host calls any one step has made so far in this judging.
+  // The most host calls any one step has made so far in this judging (the
+  // source's read, made once, aside).
   uint32_t GetLargestStep() const { return largestStep; }
 
  private:

@@ -13,12 +13,15 @@
 // the documents that every host edit takes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartJudging.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
@@ -428,6 +431,51 @@ BENCHMARK(BM_LargeJudgeAll)
     ->Args({21, 2000, 1})
     ->Args({11, 2000, 1})
     ->ArgNames({"parts", "measures", "rests"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same verdicts worked out as the several-parts dialog works them out:
+// in slices of at most 4,000 host calls, one per timer tick. Counted: the
+// slices, the host calls of all of them and of the largest, and the time of
+// the longest slice.
+void BM_LargeJudgeInSlices(benchmark::State& state) {
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  constexpr uint32_t kBudget = 4000;
+  FCPartJudging judging;
+  judging.Start(large.source, true, large.targets);
+  size_t slices = 0;
+  uint32_t largest = 0;
+  uint32_t total = 0;
+  double longest = 0;
+  for (bool done = false; !done; ++slices) {
+    SimHost::Get().Log().Clear();
+    const uint32_t before = hostbridge::CallCount();
+    const auto start = std::chrono::steady_clock::now();
+    done = judging.Continue(kBudget);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    longest = std::max(longest, took.count());
+    largest = std::max(largest, hostbridge::CallCount() - before);
+    total += hostbridge::CallCount() - before;
+  }
+  for (auto _ : state) {
+    judging.Start(large.source, true, large.targets);
+    while (!judging.Continue(kBudget)) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["parts"] = static_cast<double>(large.targets.size());
+  state.counters["measures"] = large.shape.measures;
+  state.counters["slices"] = static_cast<double>(slices);
+  state.counters["host_calls"] = total;
+  state.counters["largest_slice_calls"] = largest;
+  state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_LargeJudgeInSlices)
+    ->Args({41, 2000})
+    ->Args({41, 1000})
+    ->Args({21, 2000})
+    ->ArgNames({"parts", "measures"})
     ->Unit(benchmark::kMillisecond);
 
 // The copy onto the 40 other parts of the orchestra in one edit.
