@@ -8,18 +8,16 @@
 #include "framework/data/FCSystemStaff.h"
 
 FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
-    : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
+    : __FCCopyBlockHandler(sourcePart, copyMultiMeasureRests) {}
 
 void FCCopyToPartsBlockHandler::AddDestination(FCPart* part) {
-  if (part == nullptr || part == sourcePart) return;
+  if (part == nullptr || part == sourcePart || part->IsIdentical(sourcePart)) return;
   Destination destination;
   destination.part = part;
   destinations.push_back(std::move(destination));
 }
 
 bool FCCopyToPartsBlockHandler::Execute() {
-  declined = false;
-  undoable = false;
   cancelled = false;
   for (Destination& destination : destinations) {
     destination.verdict = FCPartVerdict();
@@ -27,6 +25,7 @@ bool FCCopyToPartsBlockHandler::Execute() {
     destination.written = false;
   }
   if (sourcePart == nullptr) return false;
+  if (!AskBeforeCopy()) return false;
   FCPartLayout layout;
   if (!layout.ReadSwitched(sourcePart, copyMultiMeasureRests, false)) {
     for (Destination& destination : destinations)
@@ -34,7 +33,8 @@ bool FCCopyToPartsBlockHandler::Execute() {
     return false;
   }
 
-  bool asked = false;
+  // Each part is judged again as it is written: the dialog's verdicts may be
+  // older than what the host holds now.
   const int32_t count = GetDestinationCount();
   for (int32_t index = 0; index < count; ++index) {
     Destination& destination = destinations[static_cast<size_t>(index)];
@@ -45,34 +45,22 @@ bool FCCopyToPartsBlockHandler::Execute() {
       for (Destination& written : destinations) written.written = false;
       return false;
     }
-    if (!destination.part->SwitchToChecked()) {
+    FCPartSwitch switched(*destination.part, FCPartSwitch::kChecked);
+    if (!switched.IsShown()) {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
       continue;
     }
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
-    layout.Judge(staves, destination.verdict);
+    layout.Judge(staves, FCPartLayout::kEveryBlockedMeasure, destination.verdict);
     if (destination.verdict.IsReady()) {
-      // Without an open edit nothing could undo the copy: the user decides,
-      // once, before the first write.
-      if (!asked) {
-        asked = true;
-        undoable = GetUndoBlock() != nullptr;
-        if (!undoable && !ProceedWithoutUndo()) {
-          declined = true;
-          destination.part->SwitchBack();
-          return false;
-        }
-      }
       layout.WriteInto(destination.refused);
       destination.written = true;
     }
-    destination.part->SwitchBack();
+    switched.SwitchBack();
   }
   return GetWrittenCount() > 0;
 }
-
-bool FCCopyToPartsBlockHandler::ProceedWithoutUndo() { return true; }
 
 bool FCCopyToPartsBlockHandler::ContinueWith(const FCPart&, int32_t, int32_t) { return true; }
 

@@ -12,21 +12,6 @@ namespace {
 // What switching the host back to its part costs: the document, then the part.
 constexpr uint32_t kSwitchBackCalls = 2;
 
-// Switches the host back to the part it showed before the part was switched
-// to, whatever path leaves the scope.
-class SwitchedTo {
- public:
-  explicit SwitchedTo(FCPart& part) : part(part) {}
-  ~SwitchedTo() { part.SwitchBack(); }
-
-  // not copyable, not moveable
-  SwitchedTo(const SwitchedTo&) = delete;
-  SwitchedTo& operator=(const SwitchedTo&) = delete;
-
- private:
-  FCPart& part;
-};
-
 std::vector<int16_t> StaffNumbers(const FCSystemStaves& staves) {
   std::vector<int16_t> numbers;
   for (int32_t index = 0; index < staves.GetCount(); ++index) {
@@ -124,7 +109,17 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
   // The part's staves, read afresh in every slice that judges it: a part
   // begun in an earlier slice is judged again when they changed since.
   uint32_t stepStart = hostbridge::CallCount();
-  if (target.part == nullptr || !target.part->SwitchToChecked()) {
+  if (target.part == nullptr) {
+    target.verdict = FCPartVerdict();
+    target.verdict.kind = FCPartVerdict::kUnavailable;
+    target.known = true;
+    ++*steps;
+    return true;
+  }
+  // Switched back at the end of the part or of the slice; the guard does it
+  // on the way out of an exception.
+  FCPartSwitch switched(*target.part, FCPartSwitch::kChecked);
+  if (!switched.IsShown()) {
     target.verdict = FCPartVerdict();
     target.verdict.kind = FCPartVerdict::kUnavailable;
     target.known = true;
@@ -132,7 +127,6 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     ++*steps;
     return true;
   }
-  SwitchedTo switched(*target.part);
   FCSystemStaves staves;
   staves.LoadAllForNumber(0);
   std::vector<int16_t> numbers = StaffNumbers(staves);
@@ -149,7 +143,10 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
   NoteStep(stepStart);
   if (target.verdict.IsReady() && withMultiMeasureRests) {
     while (target.nextMeasure < coveredMeasures.size()) {
-      if (!HasRoom(sliceStart, budget, *steps)) return false;
+      if (!HasRoom(sliceStart, budget, *steps)) {
+        switched.SwitchBack();
+        return false;
+      }
       stepStart = hostbridge::CallCount();
       const int32_t measure = coveredMeasures[target.nextMeasure];
       if (FCPartLayout::HasEntriesIn(measure, staves)) target.blocked.push_back(measure);
@@ -160,6 +157,7 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
     target.blocked.clear();
   }
+  switched.SwitchBack();
   target.known = true;
   return true;
 }

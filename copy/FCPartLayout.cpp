@@ -32,21 +32,16 @@ void CopyLayoutFields(const FCMeasure& source, FCMeasure& destination) {
   destination.SetTrailingValue2(source.GetTrailingValue2());
 }
 
-// Whether the current part has any entry, in any layer, in the measures from
-// first up to last on any of the staves; the first such measure goes to *found.
-bool FindEntries(int32_t first, int32_t last, const FCSystemStaves& staves, int32_t* found) {
-  for (int32_t measure = first; measure <= last; ++measure) {
-    for (int32_t index = 0; index < staves.GetCount(); ++index) {
-      const FCSystemStaff* staff = staves.GetItemAt(index);
-      if (staff == nullptr) continue;
-      FCNoteEntryCell cell(measure, staff->GetStaff());
-      cell.LayerSelection = FCNoteEntryCell::kAllLayers;
-      cell.Load();
-      if (cell.GetCount() > 0) {
-        *found = measure;
-        return true;
-      }
-    }
+// Whether the current part has any entry, in any layer, in the measure on
+// any of the staves, asked staff by staff up to the first that has one.
+bool HasEntries(int32_t measure, const FCSystemStaves& staves) {
+  for (int32_t index = 0; index < staves.GetCount(); ++index) {
+    const FCSystemStaff* staff = staves.GetItemAt(index);
+    if (staff == nullptr) continue;
+    FCNoteEntryCell cell(measure, staff->GetStaff());
+    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+    cell.Load();
+    if (cell.GetCount() > 0) return true;
   }
   return false;
 }
@@ -64,15 +59,16 @@ int32_t CoveredFrom(const FCMultiMeasureRest& rest, int32_t* last) {
 const char* FCPartLayout::ClassName() const { return "FCPartLayout"; }
 
 void FCPartLayout::Read(FCPart* source, bool withRests) {
-  source->SwitchTo();
+  FCPartSwitch switched(*source, FCPartSwitch::kUnchecked);
   ReadCurrentPart(withRests, false);
-  source->SwitchBack();
+  switched.SwitchBack();
 }
 
 bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly) {
-  if (!source->SwitchToChecked()) return false;
+  FCPartSwitch switched(*source, FCPartSwitch::kChecked);
+  if (!switched.IsShown()) return false;
   ReadCurrentPart(withRests, checksOnly);
-  source->SwitchBack();
+  switched.SwitchBack();
   return true;
 }
 
@@ -104,28 +100,33 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
   if (!checksOnly) measures.LoadAll();
 }
 
-bool FCPartLayout::FindEntriesUnderRests(const FCSystemStaves& destinationStaves,
-                                         int32_t* measure) const {
-  if (!withMultiMeasureRests) return false;
+void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, JudgeMode mode,
+                         FCPartVerdict& verdict) const {
+  verdict = FCPartVerdict();
+  verdict.sourceStaffCount = staves.GetCount();
+  verdict.partStaffCount = destinationStaves.GetCount();
+  if (verdict.sourceStaffCount != verdict.partStaffCount) {
+    verdict.kind = FCPartVerdict::kStaffCountDiffers;
+    return;
+  }
+  if (!withMultiMeasureRests) return;
+  // A measure is decided by the first staff with an entry.
+  std::set<int32_t> examined;
+  std::set<int32_t> blocked;
   for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
     int32_t last = 0;
-    const int32_t first = CoveredFrom(*rest, &last);
-    if (FindEntries(first, last, destinationStaves, measure)) return true;
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
+      if (mode == kEveryBlockedMeasure && !examined.insert(measure).second) continue;
+      if (!HasEntries(measure, destinationStaves)) continue;
+      blocked.insert(measure);
+      if (mode == kFirstBlockedMeasure) break;
+    }
+    if (mode == kFirstBlockedMeasure && !blocked.empty()) break;
   }
-  return false;
-}
-
-void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
-  JudgeStaffCounts(destinationStaves, verdict);
-  if (!verdict.IsReady() || !withMultiMeasureRests) return;
-  std::vector<int32_t> covered;
-  ListCoveredMeasures(covered);
-  std::vector<int32_t> blocked;
-  for (const int32_t measure : covered)
-    if (HasEntriesIn(measure, destinationStaves)) blocked.push_back(measure);
-  SetBlockedMeasures(std::move(blocked), verdict);
+  verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
+  if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;
 }
 
 void FCPartLayout::JudgeStaffCounts(const FCSystemStaves& destinationStaves,
@@ -152,9 +153,7 @@ void FCPartLayout::ListCoveredMeasures(std::vector<int32_t>& covered) const {
 }
 
 bool FCPartLayout::HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves) {
-  // The first staff with an entry decides the measure.
-  int32_t found = 0;
-  return FindEntries(measure, measure, destinationStaves, &found);
+  return HasEntries(measure, destinationStaves);
 }
 
 void FCPartLayout::SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict) {

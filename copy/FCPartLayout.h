@@ -42,26 +42,33 @@ class FCPartLayout : public __FCBase {
   bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
   int32_t GetStaffCount() const { return staves.GetCount(); }
 
-  // Whether the current part has an entry, in any layer and on any of its
-  // staves, in a measure that one of the source's multimeasure rests covers;
-  // the first such measure, in the order rests, measures, staves, goes to
-  // *measure.
-  bool FindEntriesUnderRests(const FCSystemStaves& destinationStaves, int32_t* measure) const;
+  // How far a judgement reads the measures under the source's rests.
+  enum JudgeMode {
+    // Every blocked measure, each measure read once however many rests
+    // cover it: what the several-parts dialog lists.
+    kEveryBlockedMeasure,
+    // Up to the first measure with an entry, in the order rests, measures,
+    // staves, a measure under two rests read under each: the one-part copy,
+    // which names that measure alone.
+    kFirstBlockedMeasure,
+  };
 
-  // The verdict for the current part: the staff counts, then every measure
-  // under the source's multimeasure rests in which the part has an entry.
-  void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
+  // The verdict for the current part: the staff counts, then the measures
+  // under the source's multimeasure rests in which the part has an entry, in
+  // any layer and on any of its staves.
+  void Judge(const FCSystemStaves& destinationStaves, JudgeMode mode, FCPartVerdict& verdict) const;
 
-  // The parts of Judge, for judging a part a few measures at a time. The
-  // verdict from the staff counts alone: ready, or the counts differ.
+  // The pieces of Judge in kEveryBlockedMeasure, for judging a part a few
+  // measures at a time. The verdict from the staff counts alone: ready, or
+  // the counts differ.
   void JudgeStaffCounts(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
   // The measures the source's multimeasure rests cover, each once, in the
   // order Judge examines them; none without the rests.
   void ListCoveredMeasures(std::vector<int32_t>& measures) const;
   // Whether the current part has an entry in the measure on any of the staves.
   static bool HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves);
-  // The verdict once every covered measure was examined: `blocked` (sorted
-  // here) are those with entries.
+  // The verdict of a part whose staff counts agree, once every covered
+  // measure was examined: `blocked` (sorted here) are those with entries.
   static void SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict);
 
   // Writes the layout into the current part. A refused save ends the writing

@@ -3,6 +3,23 @@
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 
+// Constant-initialised: the plug-in runs no code of its own at load time.
+__FCCopyDialog* __FCCopyDialog::firstDialog = nullptr;
+int32_t __FCCopyInProgress::held = 0;
+
+void __FCCopyDialog::Register() {
+  nextDialog = firstDialog;
+  firstDialog = this;
+}
+
+__FCCopyDialog::~__FCCopyDialog() {
+  for (__FCCopyDialog** link = &firstDialog; *link != nullptr; link = &(*link)->nextDialog)
+    if (*link == this) {
+      *link = nextDialog;
+      break;
+    }
+}
+
 void __FCCopyDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
                                   int32_t oldHeight) {
   const int32_t dx = newWidth - oldWidth;
@@ -70,6 +87,36 @@ void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) {
   if (name.GetLength() != 0) return;
   name.SetCString("Part ");
   name.AppendInteger(part.GetPartID());
+}
+
+bool __FCCopyDialog::BeepWhileCopying() {
+  if (!__FCCopyInProgress::IsActive()) return false;
+  Beep();
+  return true;
+}
+
+void __FCCopyDialog::ReportOutOfMemory() {
+  FCString message;
+  message.SetCString("There was not enough memory to copy the layout. Nothing was changed.");
+  FCString title;
+  title.SetCString("Error - Can't Copy");
+  ui->AlertError(&message, &title);
+}
+
+// __FCCopyInProgress ------------------------------------------------------------------
+
+__FCCopyInProgress::__FCCopyInProgress() {
+  if (held++ == 0) HoldEveryDialog(true);
+}
+
+__FCCopyInProgress::~__FCCopyInProgress() {
+  if (--held == 0) HoldEveryDialog(false);
+}
+
+void __FCCopyInProgress::HoldEveryDialog(bool hold) {
+  for (__FCCopyDialog* dialog = __FCCopyDialog::firstDialog; dialog != nullptr;
+       dialog = dialog->nextDialog)
+    dialog->HoldDisabled(hold);
 }
 
 __FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}

@@ -1,6 +1,7 @@
 #include "dialogs/FCCopyPartDialog.h"
 
 #include <algorithm>
+#include <new>
 
 #include "copy/FCCopyPartBlockHandler.h"
 #include "framework/core/FCString.h"
@@ -123,6 +124,7 @@ FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
 }
 
 void FCCopyPartDialog::OnOk() {
+  if (BeepWhileCopying()) return;
   FCPart* part = PartInRow(partList->GetSelectedItem());
   if (part != nullptr)
     CopyFrom(part);
@@ -131,37 +133,44 @@ void FCCopyPartDialog::OnOk() {
 }
 
 void FCCopyPartDialog::CopyFrom(FCPart* part) {
-  // The question asked during a copy keeps dispatching the dialogs'
-  // messages: a second press, here or in the several-parts dialog, must not
-  // start a copy inside the first.
-  if (layoutCopyRunning) {
-    Beep();
-    return;
-  }
-  FCUndoBlock undoBlock;
-  __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
-      part, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
-  FCString undoName;
-  undoName.SetCString("Copy Layout ( from ");
-  FCString partName;
-  part->GetName(partName);
-  undoName.AppendString(partName);
-  undoName.AppendCString(")");
-
-  // A message box's modal loop keeps running this window's timer, which may
-  // reload the parts: `part` is not used once the copy has started.
-  layoutCopyRunning = true;
+  // The boxes of a copy keep dispatching the dialogs' messages: a second
+  // press, here or in the several-parts dialog, must not start a copy
+  // inside the first.
+  if (BeepWhileCopying()) return;
+  __FCCopyInProgress copying;
+  // The copy's own parts, made without asking the host: a message box's
+  // loop runs this window's timer, which may reload the dialog's parts.
+  FCPart source(part->GetPartID(), part->GetDocument());
+  // The part the status line names: the copy is for it, and for no other.
+  FCPart destination(currentPart != nullptr ? currentPart->GetPartID() : 0,
+                     currentPart != nullptr ? currentPart->GetDocument() : 0);
   bool written = false;
-  {
-    __FCWaitCursor waiting;
-    written = undoBlock.Run(&handler, &undoName);
-  }
-  layoutCopyRunning = false;
-  if (written) {
-    RedrawEditedRegions();
-    if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
-  } else if (!handler.declined) {
-    ui->AlertError(&handler.message, &handler.title);
+  try {
+    __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
+        &source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+    if (currentPart != nullptr) handler.destinationPart = &destination;
+    FCString undoName;
+    undoName.SetCString("Copy Layout ( from ");
+    FCString partName;
+    source.GetName(partName);
+    undoName.AppendString(partName);
+    undoName.AppendCString(")");
+    {
+      __FCWaitCursor waiting;
+      FCUndoBlock undoBlock;
+      written = undoBlock.Run(&handler, &undoName);
+    }
+    if (written) {
+      RedrawEditedRegions();
+      if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
+    } else if (!handler.declined) {
+      ui->AlertError(&handler.message, &handler.title);
+    }
+  } catch (const std::bad_alloc&) {
+    // Before the edit was committed the undo block cancelled it, and the
+    // document is as it was; after, the copy stands and only what it would
+    // have said is missing.
+    if (!written) ReportOutOfMemory();
   }
 }
 
@@ -177,6 +186,7 @@ void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
 }
 
 void FCCopyPartDialog::ViewSelected() {
+  if (BeepWhileCopying()) return;
   FCPart* selected = PartInRow(partList->GetSelectedItem());
   if (selected == nullptr) {
     Beep();
@@ -231,7 +241,8 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     return true;
   }
   if (control == severalPartsButton) {
-    ShowCopyToPartsDialog();
+    // Opening the dialog judges the parts, switching the host's current part.
+    if (!BeepWhileCopying()) ShowCopyToPartsDialog();
     return true;
   }
   if (control == partList) UpdateViewButton();

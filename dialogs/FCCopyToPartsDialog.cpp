@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -412,9 +413,12 @@ void FCCopyToPartsDialog::EnableCopy(bool enable) {
 }
 
 bool FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
-  // The host's current part is switched while a copy runs; reading then
-  // would read what the copy is in the middle of.
-  if (layoutCopyRunning) return false;
+  // Judging switches the host's current part: not while a copy runs.
+  if (__FCCopyInProgress::IsActive()) return false;
+  return Reload(judgeAgain);
+}
+
+bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
   FCParts fresh;
   LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
@@ -423,6 +427,15 @@ bool FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   if (partsChanged) LoadSortedParts(parts);
   Judge();
   return true;
+}
+
+void FCCopyToPartsDialog::ShowJudgedChoice() {
+  for (size_t row = 0; row < sourceRows.size(); ++row)
+    if (sourceRows[row].partID == judgedSourceID) {
+      sourceList->SetSelectedItem(static_cast<int32_t>(row));
+      break;
+    }
+  multiMeasureRestsCheckbox->SetCheck(judgedWithRests ? 1 : 0);
 }
 
 void FCCopyToPartsDialog::SelectReady() {
@@ -443,7 +456,8 @@ void FCCopyToPartsDialog::SelectNone() {
 void FCCopyToPartsDialog::OnOk() {
   // A message box of a copy keeps dispatching this window's messages: a
   // second press must not start a copy inside the first.
-  if (copying || layoutCopyRunning || !canCopy) {
+  if (BeepWhileCopying()) return;
+  if (!canCopy) {
     Beep();
     return;
   }
@@ -451,72 +465,75 @@ void FCCopyToPartsDialog::OnOk() {
 }
 
 void FCCopyToPartsDialog::CopyToParts() {
-  // The copy works on parts of its own, found again by ID: the dialog's
-  // parts may be reloaded by the timer while a message box is open.
-  FCParts copyParts;
-  LoadSortedParts(copyParts);
-  FCPart* source = FindPart(copyParts, judgedSourceID);
-  if (source == nullptr) {
-    Beep();
-    return;
-  }
-  FCString sourceName;
-  DisplayName(*source, sourceName);
-
-  ReportingCopyHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, ui,
-                               [this](const std::u16string& text) { ShowStatusNow(text); });
-  std::vector<std::u16string> notReady;
-  FCString name;
-  for (size_t row = 0; row < targetRows.size(); ++row) {
-    if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
-    FCPart* part = FindPart(copyParts, targetRows[row].partID);
-    if (part == nullptr || row >= targetVerdicts.size()) continue;
-    // Parts not known to be ready now are judged by the copy before it writes.
-    if (targetVerdicts[row].state != kKnown || targetVerdicts[row].verdict.IsReady()) {
-      handler.AddDestination(part);
-    } else {
-      DisplayName(*part, name);
-      notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row].verdict));
-    }
-  }
-  const int32_t count = handler.GetDestinationCount();
-  if (count == 0) {
-    Beep();
-    return;
-  }
-
-  // "Copy Layout (from Flute to 3 parts)"
-  FCString undoName;
-  undoName.SetCString("Copy Layout (from ");
-  undoName.AppendString(sourceName);
-  undoName.AppendCString(" to ");
-  undoName.AppendInteger(count);
-  undoName.AppendCString(count == 1 ? " part)" : " parts)");
-
-  copying = true;
-  statusNote.clear();
-  layoutCopyRunning = true;
+  __FCCopyInProgress copying;
   bool written = false;
-  {
-    __FCWaitCursor waiting;
-    FCUndoBlock undoBlock;
-    written = undoBlock.Run(&handler, &undoName);
+  try {
+    // The copy works on parts of its own, found again by ID: the dialog's
+    // parts may be reloaded by the timer while a message box is open.
+    FCParts copyParts;
+    LoadSortedParts(copyParts);
+    FCPart* source = FindPart(copyParts, judgedSourceID);
+    if (source == nullptr) {
+      Beep();
+      return;
+    }
+    FCString sourceName;
+    DisplayName(*source, sourceName);
+
+    ReportingCopyHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, ui,
+                                 [this](const std::u16string& text) { ShowStatusNow(text); });
+    std::vector<std::u16string> notReady;
+    FCString name;
+    for (size_t row = 0; row < targetRows.size(); ++row) {
+      if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
+      FCPart* part = FindPart(copyParts, targetRows[row].partID);
+      if (part == nullptr || row >= targetVerdicts.size()) continue;
+      // Parts not known to be ready now are judged by the copy before it writes.
+      if (targetVerdicts[row].state != kKnown || targetVerdicts[row].verdict.IsReady()) {
+        handler.AddDestination(part);
+      } else {
+        DisplayName(*part, name);
+        notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row].verdict));
+      }
+    }
+    const int32_t count = handler.GetDestinationCount();
+    if (count == 0) {
+      Beep();
+      return;
+    }
+
+    // "Copy Layout (from Flute to 3 parts)"
+    FCString undoName;
+    undoName.SetCString("Copy Layout (from ");
+    undoName.AppendString(sourceName);
+    undoName.AppendCString(" to ");
+    undoName.AppendInteger(count);
+    undoName.AppendCString(count == 1 ? " part)" : " parts)");
+
+    statusNote.clear();
+    {
+      __FCWaitCursor waiting;
+      FCUndoBlock undoBlock;
+      written = undoBlock.Run(&handler, &undoName);
+    }
+    if (handler.cancelled) {
+      // The host edit was cancelled: the document is as it was, and so are
+      // the verdicts.
+      statusNote = u"Copy cancelled; nothing was changed.";
+      UpdateStatus();
+      return;
+    }
+    if (written) RedrawEditedRegions();
+    // What the parts can take now, shown while the messages are read.
+    messageStart = hostbridge::CallCount();
+    Reload(true);
+    ReportCopy(sourceName, handler, written, notReady);
+  } catch (const std::bad_alloc&) {
+    // Before the edit was committed the undo block cancelled it, and the
+    // document is as it was; after, the copy stands and only what it would
+    // have said is missing.
+    if (!written) ReportOutOfMemory();
   }
-  layoutCopyRunning = false;
-  if (handler.cancelled) {
-    // The host edit was cancelled: the document is as it was, and so are
-    // the verdicts.
-    statusNote = u"Copy cancelled; nothing was changed.";
-    UpdateStatus();
-    copying = false;
-    return;
-  }
-  if (written) RedrawEditedRegions();
-  // What the parts can take now, shown while the messages are read.
-  messageStart = hostbridge::CallCount();
-  RefreshParts(true);
-  ReportCopy(sourceName, handler, written, notReady);
-  copying = false;
 }
 
 void FCCopyToPartsDialog::ShowStatusNow(const std::u16string& text) {
@@ -593,10 +610,7 @@ void FCCopyToPartsDialog::HandleActivate(bool active) {
   // known is checked again, a slice at a time. Activated without having
   // been left since the judging started (as when the window opens), the
   // verdicts stand.
-  if (inactiveSinceJudged) {
-    statusNote.clear();
-    RefreshParts(true);
-  }
+  if (inactiveSinceJudged) RefreshParts(true);
 }
 
 void FCCopyToPartsDialog::CloseWindow() {
@@ -614,7 +628,7 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
   if (control == nullptr) return false;
   messageStart = hostbridge::CallCount();
   // The person acts in the dialog: a note from the last copy has been read.
-  if (!statusNote.empty() && !copying) statusNote.clear();
+  if (!statusNote.empty() && !__FCCopyInProgress::IsActive()) statusNote.clear();
   if (control == selectAllButton) {
     SelectReady();
     return true;
@@ -626,9 +640,16 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
   // List notifications and the box's clicks alike: judge again only when
   // the source or the rests choice is not what the verdicts were judged for.
   if (control == sourceList || control == multiMeasureRestsCheckbox) {
-    if (SelectedSourceID() != judgedSourceID ||
-        (multiMeasureRestsCheckbox->GetCheck() != 0) != judgedWithRests)
-      RefreshParts(true);
+    const bool changed = SelectedSourceID() != judgedSourceID ||
+                         (multiMeasureRestsCheckbox->GetCheck() != 0) != judgedWithRests;
+    if (!changed) return false;
+    if (BeepWhileCopying()) {
+      // Judging now would switch the host's current part under the copy:
+      // the choice goes back to what the verdicts shown were judged for.
+      ShowJudgedChoice();
+      return false;
+    }
+    RefreshParts(true);
     return false;
   }
   if (control == targetList) UpdateStatus();
@@ -640,5 +661,5 @@ void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
   messageStart = hostbridge::CallCount();
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
-  if (!RefreshParts(false) && judging.IsJudging() && !layoutCopyRunning) JudgeOn();
+  if (!RefreshParts(false) && judging.IsJudging() && !__FCCopyInProgress::IsActive()) JudgeOn();
 }

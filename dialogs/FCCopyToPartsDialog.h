@@ -75,6 +75,10 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
     bool IsReady() const { return state != kUnknown && verdict.IsReady(); }
   };
 
+  // RefreshParts, also while a copy runs.
+  bool Reload(bool judgeAgain);
+  // The source row and the rests box as the verdicts were judged for them.
+  void ShowJudgedChoice();
   // Starts judging the target parts against the selected source over, and
   // shows the rows, with the verdicts known before marked as being checked
   // when the source and the rests choice stayed; then the first slice.
@@ -137,11 +141,9 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // have been edited in the host meanwhile.
   bool inactiveSinceJudged = false;
   uint32_t timerMilliseconds = 0;
-  // A text that stays in the status line until the person's next action
-  // ("Copy cancelled; nothing was changed.").
+  // A text that stays in the status line until the person's next action in
+  // the dialog ("Copy cancelled; nothing was changed.").
   std::u16string statusNote;
   std::u16string shownStatus;
   bool canCopy = false;
-  // From the press of the copy button until its messages are answered.
-  bool copying = false;
 };

@@ -131,7 +131,29 @@ void FCResourceWindow::SyncEnableWithHost() {
   if (hostWindow == nullptr || !IsWindow(hostWindow)) return;
   for (HWND parent = GetParent(hostWindow); parent != nullptr; parent = GetParent(hostWindow))
     hostWindow = parent;
-  EnableWindow(windowHandle, IsWindowEnabled(hostWindow) != 0);
+  EnableWindow(windowHandle, !disabledHeld && IsWindowEnabled(hostWindow) != 0);
+}
+
+void FCResourceWindow::HoldDisabled(bool hold) {
+  if (hold == disabledHeld) return;
+  disabledHeld = hold;
+  const bool hasWindow = windowHandle != nullptr && IsWindow(windowHandle);
+  if (hold) {
+    // A window opened during the hold starts enabled once it is released.
+    enabledBeforeHold = !hasWindow || IsWindowEnabled(windowHandle) != 0;
+    // Disabling takes the keyboard focus from the control that has it.
+    HWND focus = GetFocus();
+    focusBeforeHold =
+        hasWindow && focus != nullptr && IsChild(windowHandle, focus) ? focus : nullptr;
+    if (hasWindow) EnableWindow(windowHandle, FALSE);
+  } else if (hasWindow) {
+    EnableWindow(windowHandle, enabledBeforeHold ? TRUE : FALSE);
+    SyncEnableWithHost();
+    if (focusBeforeHold != nullptr && GetActiveWindow() == windowHandle && GetFocus() == nullptr &&
+        IsChild(windowHandle, focusBeforeHold))
+      SetFocus(focusBeforeHold);
+  }
+  if (!hold) focusBeforeHold = nullptr;
 }
 
 void FCResourceWindow::StorePlacement() {

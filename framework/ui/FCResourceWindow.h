@@ -69,8 +69,12 @@ class FCResourceWindow : public FCUserWindow {
   FCControl* FindControl(int32_t id) const;
 
   // Enables the dialog exactly when the host's top-level window is enabled;
-  // without a host window it leaves the dialog as it is.
+  // without a host window it leaves the dialog as it is. A held window stays
+  // disabled.
   void SyncEnableWithHost();
+  // While held, the window is disabled whatever the host's window does;
+  // released, it is enabled as it was before, then follows the host again.
+  void HoldDisabled(bool hold);
   void StorePlacement();
   // Moves and sizes the window to the remembered placement, a remembered size
   // raised to the minimum; false when no placement is remembered.
@@ -112,6 +116,11 @@ class FCResourceWindow : public FCUserWindow {
   bool placementRestored = false;
   bool closed = false;
   int32_t resourceID;
+  // HoldDisabled: held, whether the window was enabled when it was, and the
+  // control that had the keyboard focus then.
+  bool disabledHeld = false;
+  bool enabledBeforeHold = false;
+  HWND focusBeforeHold = nullptr;
 
  private:
   friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;
