@@ -232,6 +232,7 @@ void FCCopyPartDialog::CloseWindow() {
   rememberedMultiMeasureRests = multiMeasureRestsCheckbox->GetCheck() != 0;
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
+  SaveSettings();
 }
 
 bool FCCopyPartDialog::HandleCommand(FCControl* control) {

@@ -11,6 +11,7 @@
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
+#include "plugin/CommandShell.h"
 #include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
@@ -622,6 +623,7 @@ void FCCopyToPartsDialog::CloseWindow() {
   judging.Clear();
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
+  SaveSettings();
 }
 
 bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {

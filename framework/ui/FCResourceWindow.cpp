@@ -158,11 +158,31 @@ void FCResourceWindow::HoldDisabled(bool hold) {
 
 void FCResourceWindow::StorePlacement() {
   RECT window = {};
-  GetWindowRect(windowHandle, &window);
+  // A window already gone would be remembered as an empty one at 0, 0.
+  if (windowHandle == nullptr || !GetWindowRect(windowHandle, &window)) return;
   rememberedX = window.left;
   rememberedY = window.top;
   rememberedWidth = window.right - window.left;
   rememberedHeight = window.bottom - window.top;
+  positionKnown = true;
+  sizeKnown = true;
+}
+
+bool FCResourceWindow::GetRememberedPlacement(int32_t* x, int32_t* y, int32_t* width,
+                                              int32_t* height) const {
+  if (!positionKnown || !sizeKnown) return false;
+  *x = rememberedX;
+  *y = rememberedY;
+  *width = rememberedWidth;
+  *height = rememberedHeight;
+  return true;
+}
+
+void FCResourceWindow::RememberPlacement(int32_t x, int32_t y, int32_t width, int32_t height) {
+  rememberedX = x;
+  rememberedY = y;
+  rememberedWidth = width;
+  rememberedHeight = height;
   positionKnown = true;
   sizeKnown = true;
 }

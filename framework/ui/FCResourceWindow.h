@@ -75,7 +75,13 @@ class FCResourceWindow : public FCUserWindow {
   // While held, the window is disabled whatever the host's window does;
   // released, it is enabled as it was before, then follows the host again.
   void HoldDisabled(bool hold);
+  // Remembers where the window is and how large; nothing without a window.
   void StorePlacement();
+  // The remembered placement (screen pixels); false when none is remembered.
+  bool GetRememberedPlacement(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
+  // Remembers a placement kept from an earlier session, applied by
+  // RestorePlacement as one that StorePlacement kept.
+  void RememberPlacement(int32_t x, int32_t y, int32_t width, int32_t height);
   // Moves and sizes the window to the remembered placement, a remembered size
   // raised to the minimum; false when no placement is remembered.
   bool RestorePlacement();

@@ -324,11 +324,12 @@ TEST_P(Teardown, ReleasesEverythingAndLeavesTheHostWorking) {
   MessagePump::RunFor(500);
 
   // After teardown the command starts from scratch: a new dialog object,
-  // which knows no placement.
+  // placed where the user left the last one (kept in the settings file).
   DialogDriver fresh = Invoke();
   ASSERT_TRUE(fresh.IsOpen());
   EXPECT_EQ(fresh.Text(IDC_STATUS_TEXT), u"Current part: Oboe");
-  EXPECT_FALSE(fresh.WindowRect().left == 150 && fresh.WindowRect().top == 130);
+  EXPECT_EQ(fresh.WindowRect().left, 150);
+  EXPECT_EQ(fresh.WindowRect().top, 130);
 }
 
 INSTANTIATE_TEST_SUITE_P(
