@@ -155,8 +155,11 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     source.GetName(partName);
     undoName.AppendString(partName);
     undoName.AppendCString(")");
-    FCUndoBlock undoBlock;
-    written = undoBlock.Run(&handler, &undoName);
+    {
+      __FCWaitCursor waiting;
+      FCUndoBlock undoBlock;
+      written = undoBlock.Run(&handler, &undoName);
+    }
     if (written) {
       RedrawEditedRegions();
       if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);

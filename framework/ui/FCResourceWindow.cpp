@@ -42,7 +42,8 @@ FCResourceWindow::~FCResourceWindow() {
 
 void FCResourceWindow::StartPollTimer(uint32_t timerID, uint32_t milliseconds) {
   if (windowHandle == nullptr || timerID == 0) return;
-  if (pollTimerID != 0) KillTimer(windowHandle, pollTimerID);
+  // The same ID again only changes the pace.
+  if (pollTimerID != 0 && pollTimerID != timerID) KillTimer(windowHandle, pollTimerID);
   pollTimerID = SetTimer(windowHandle, timerID, milliseconds, nullptr) != 0 ? timerID : 0;
 }
 

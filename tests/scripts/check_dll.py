@@ -86,6 +86,7 @@ XP_SP3_EXPORTS = {
         IsChild GetNextDlgTabItem GetDlgCtrlID GetWindow GetForegroundWindow PostMessageA
         PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
         MapWindowPoints UpdateWindow RedrawWindow
+        GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor
         """.split()),
     "MSVCRT.DLL": set("""
         __dllonexit __mb_cur_max _amsg_exit _beginthreadex _close _endthreadex _errno _initterm
