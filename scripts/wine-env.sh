@@ -53,7 +53,9 @@ wine_env_hold_desktop() {
   rm -f "$ready"
   exec {OSTREL_DESKTOP_HOLD}> >(exec wine cmd /q >/dev/null 2>&1)
   # The prompt runs once it carries out a command; Wine shows / as drive Z:.
-  echo "echo held> \"Z:${ready//\//\\}\"" >&"$OSTREL_DESKTOP_HOLD"
+  # Written from a subshell: a prompt that failed to start leaves no reader,
+  # and the write's SIGPIPE must not end this shell.
+  (echo "echo held> \"Z:${ready//\//\\}\"" >&"$OSTREL_DESKTOP_HOLD") 2>/dev/null || true
   for _ in $(seq 1 400); do
     [ -e "$ready" ] && break
     sleep 0.05
