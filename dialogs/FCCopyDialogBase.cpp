@@ -2,6 +2,7 @@
 
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
+#include "plugin/CommandShell.h"
 
 void __FCCopyDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
                                   int32_t oldHeight) {
@@ -18,6 +19,11 @@ void __FCCopyDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t o
       control->ResizeBy(rule.follow & kSizeX ? dx : 0, rule.follow & kSizeY ? dy : 0);
   }
   EndDeferredLayout();
+}
+
+FCResourceWindow* __FCCopyDialog::BoxOwner() {
+  if (windowHandle != nullptr && IsWindowVisible(windowHandle)) return this;
+  return VisiblePluginDialog();
 }
 
 void __FCCopyDialog::LoadSortedParts(FCParts& parts) {
@@ -38,14 +44,14 @@ void __FCCopyDialog::Beep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
 }
 
-bool __FCCopyDialog::AskToCopyWithoutUndo(FCUI& ui) {
+bool __FCCopyDialog::AskToCopyWithoutUndo() {
   FCString question;
   question.SetCString(
       "The host could not start an undoable edit, so this copy could not be undone with "
       "Edit > Undo.\n\nCopy the layout anyway?");
   FCString caption;
   caption.SetCString("Copy Without Undo?");
-  return ui.AskYesNo(&question, &caption);
+  return ui->AskYesNo(&question, &caption, BoxOwner());
 }
 
 void __FCCopyDialog::PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,

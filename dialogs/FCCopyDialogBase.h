@@ -40,9 +40,9 @@ class __FCCopyDialog : public FCResourceWindow {
   static void RedrawEditedRegions();
   // The exclamation sound, or the plain one when that cannot play.
   static void Beep();
-  // The question before a copy that no open host edit could undo: true when
-  // the user answers Yes.
-  static bool AskToCopyWithoutUndo(FCUI& ui);
+  // The question before a copy that no open host edit could undo, over this
+  // dialog: true when the user answers Yes.
+  bool AskToCopyWithoutUndo();
   // The warning after a copy in which the host refused some saves: `notCopied`
   // describes what was not written ("pages 4–5"; for several parts one line
   // per part, each beginning with a line break).
@@ -57,6 +57,11 @@ class __FCCopyDialog : public FCResourceWindow {
   __FCCopyDialog(int32_t resourceID, FCUI* ui, const ResizeRule (&rules)[count])
       : FCResourceWindow(resourceID), ui(ui), resizeRules(rules), resizeRuleCount(count) {}
 
+  // The window that the dialog's message boxes are shown over: this dialog,
+  // or when its window is not visible another visible dialog of the
+  // plug-in; null (the host's window) when none is.
+  FCResourceWindow* BoxOwner();
+
   FCUI* ui;  // not owned
 
  private:
@@ -65,15 +70,15 @@ class __FCCopyDialog : public FCResourceWindow {
 };
 
 // A copy handler as the dialogs run it: without an open host edit it asks
-// the user whether to copy all the same.
+// the user, over the dialog, whether to copy all the same.
 template <class Handler>
 class __FCAskingCopyHandler : public Handler {
  public:
-  __FCAskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
-      : Handler(sourcePart, copyMultiMeasureRests), ui(ui) {}
+  __FCAskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, __FCCopyDialog* dialog)
+      : Handler(sourcePart, copyMultiMeasureRests), dialog(dialog) {}
 
-  bool ProceedWithoutUndo() override { return __FCCopyDialog::AskToCopyWithoutUndo(*ui); }
+  bool ProceedWithoutUndo() override { return dialog->AskToCopyWithoutUndo(); }
 
  private:
-  FCUI* ui;  // not owned
+  __FCCopyDialog* dialog;  // not owned
 };

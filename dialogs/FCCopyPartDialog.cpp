@@ -140,7 +140,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   }
   FCUndoBlock undoBlock;
   __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
-      part, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+      part, multiMeasureRestsCheckbox->GetCheck() != 0, this);
   FCString undoName;
   undoName.SetCString("Copy Layout ( from ");
   FCString partName;
@@ -157,7 +157,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     RedrawEditedRegions();
     if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
   } else if (!handler.declined) {
-    ui->AlertError(&handler.message, &handler.title);
+    ui->AlertError(&handler.message, &handler.title, BoxOwner());
   }
 }
 
@@ -169,7 +169,7 @@ void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
   PartlyCopiedText(sourceName, refusedText, false, handler.undoable, text);
   FCString caption;
   caption.SetCString("Layout Partly Copied");
-  ui->AlertWarning(&text, &caption);
+  ui->AlertWarning(&text, &caption, BoxOwner());
 }
 
 void FCCopyPartDialog::ViewSelected() {
@@ -202,13 +202,12 @@ void FCCopyPartDialog::RefreshParts() {
   FillPartList(selectedID);
 }
 
+// The status line greys while the dialog is not active. "Copy Layout" stays
+// as the part shown allows: a click on it from the host both activates the
+// dialog and copies, and the focus it has survives a visit to the host.
 void FCCopyPartDialog::HandleActivate(bool active) {
   statusText->SetEnable(active);
-  if (!active) {
-    copyButton->SetEnable(false);
-    return;
-  }
-  copyButton->SetEnable(canCopy);
+  if (!active) return;
   RefreshParts();
   UpdateViewButton();
 }

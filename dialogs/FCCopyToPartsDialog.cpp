@@ -296,7 +296,7 @@ void FCCopyToPartsDialog::CopyToParts() {
   DisplayName(*source, sourceName);
 
   __FCAskingCopyHandler<FCCopyToPartsBlockHandler> handler(
-      source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+      source, multiMeasureRestsCheckbox->GetCheck() != 0, this);
   std::vector<std::u16string> notReady;
   FCString name;
   for (size_t row = 0; row < targetRows.size(); ++row) {
@@ -363,7 +363,7 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
     SetText(text, refusals);
     PartlyCopiedText(sourceName, text, true, handler.undoable, message);
     caption.SetCString("Layout Partly Copied");
-    ui->AlertWarning(&message, &caption);
+    ui->AlertWarning(&message, &caption, BoxOwner());
   }
   if (!notReady.empty()) {
     if (written) {
@@ -381,13 +381,13 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
     SetText(text, notReady);
     message.AppendString(text);
     caption.SetCString("Parts Not Copied");
-    ui->AlertWarning(&message, &caption);
+    ui->AlertWarning(&message, &caption, BoxOwner());
   } else if (!written) {
     message.SetCString("The layout of '");
     message.AppendString(sourceName);
     message.AppendCString("' could not be read, so nothing was copied.");
     caption.SetCString("Error - Can't Copy");
-    ui->AlertError(&message, &caption);
+    ui->AlertError(&message, &caption, BoxOwner());
   }
 }
 

@@ -58,6 +58,15 @@ void ShowCopyToPartsDialog() {
   copyToPartsInstance->ShowModeless(uiInstance->GetOwnerWindowHandle());
 }
 
+FCResourceWindow* VisiblePluginDialog() {
+  for (FCResourceWindow* dialog : {static_cast<FCResourceWindow*>(dialogInstance),
+                                   static_cast<FCResourceWindow*>(copyToPartsInstance)})
+    if (dialog != nullptr && dialog->GetWindowHandle() != nullptr &&
+        IsWindowVisible(dialog->GetWindowHandle()))
+      return dialog;
+  return nullptr;
+}
+
 void TearDown() {
   DeleteDialog(dialogInstance);
   DeleteDialog(copyToPartsInstance);

@@ -10,5 +10,11 @@ void RunCommand(HWND owner);
 // the copy dialog, so the command has run before.
 void ShowCopyToPartsDialog();
 
+class FCResourceWindow;
+
+// A dialog of the plug-in whose window is visible now, the copy dialog
+// first; null when none is.
+FCResourceWindow* VisiblePluginDialog();
+
 // Destroys the dialogs and the UI services object (FinaleExtensionTerminate).
 void TearDown();

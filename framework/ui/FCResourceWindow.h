@@ -69,8 +69,27 @@ class FCResourceWindow : public FCUserWindow {
   FCControl* FindControl(int32_t id) const;
 
   // Enables the dialog exactly when the host's top-level window is enabled;
-  // without a host window it leaves the dialog as it is.
+  // without a host window, or while a message box of the dialog is open, it
+  // leaves the dialog as it is.
   void SyncEnableWithHost();
+
+  // Marks a message box owned by the window as open, for the scope's life:
+  // the box disables its owner until it closes. A null window marks nothing.
+  class BoxScope {
+   public:
+    explicit BoxScope(FCResourceWindow* window) : window(window) {
+      if (window != nullptr) ++window->boxesOpen;
+    }
+    ~BoxScope() {
+      if (window != nullptr) --window->boxesOpen;
+    }
+    // not copyable, not moveable
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+   private:
+    FCResourceWindow* window;
+  };
   void StorePlacement();
   // Moves and sizes the window to the remembered placement, a remembered size
   // raised to the minimum; false when no placement is remembered.
@@ -112,6 +131,8 @@ class FCResourceWindow : public FCUserWindow {
   bool placementRestored = false;
   bool closed = false;
   int32_t resourceID;
+  // Message boxes owned by the window that are open now.
+  int32_t boxesOpen = 0;
 
  private:
   friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;

@@ -411,7 +411,9 @@ TEST_F(CopyDialog, PollingWithoutChangeKeepsSelectionAndScrollPosition) {
 struct ActivationCase {
   const char* name;
   uint16_t shown;
-  bool copyEnabledWhenActive;
+  uint16_t shownWhileInactive;  // the host switches to it while the dialog is not active
+  bool copyEnabled;             // before the switch
+  bool copyEnabledAfter;
 };
 
 std::ostream& operator<<(std::ostream& out, const ActivationCase& row) { return out << row.name; }
@@ -419,30 +421,39 @@ std::ostream& operator<<(std::ostream& out, const ActivationCase& row) { return 
 class Activation : public CopyDialog, public ::testing::WithParamInterface<ActivationCase> {};
 
 // Activation goes to the host's window and back, as when the person clicks
-// into the score and then into the dialog again.
-TEST_P(Activation, DeactivationDisablesStatusAndCopyAndReactivationRestoresThem) {
-  DialogDriver dialog = OpenWith(ThreePartDocument(GetParam().shown));
+// into the score and then into the dialog again. Only the status line greys:
+// "Copy Layout" follows the part shown, so that one click on it from the host
+// copies, and the focus stays on it.
+TEST_P(Activation, DeactivationGreysTheStatusLineAndTheFocusComesBack) {
+  const ActivationCase& row = GetParam();
+  DialogDriver dialog = OpenWith(ThreePartDocument(row.shown));
   SetActiveWindow(dialog.Window());
   ASSERT_EQ(GetActiveWindow(), dialog.Window());
+  SetFocus(dialog.Item(IDC_MULTIMEASURE_RESTS));
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
-  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), GetParam().copyEnabledWhenActive);
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabled);
 
   SetActiveWindow(HostWindow());
   ASSERT_EQ(GetActiveWindow(), HostWindow());
   EXPECT_FALSE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
-  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabled);
+  HostShowsPart(row.shownWhileInactive);
+  SendMessageW(dialog.Window(), WM_TIMER, kCopyDialogPollTimer, 0);  // a poll
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabledAfter);
 
   SetActiveWindow(dialog.Window());
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
-  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), GetParam().copyEnabledWhenActive);
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabledAfter);
+  EXPECT_EQ(GetFocus(), dialog.Item(IDC_MULTIMEASURE_RESTS));
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Activation,
-                         ::testing::Values(ActivationCase{"PartShown", 2, true},
-                                           ActivationCase{"ScoreShown", 0, false}),
-                         [](const ::testing::TestParamInfo<ActivationCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Views, Activation,
+    ::testing::Values(ActivationCase{"PartShownThenAnother", 2, 1, true, true},
+                      ActivationCase{"ScoreShownThenAPart", 0, 3, false, true},
+                      ActivationCase{"PartShownThenTheScore", 2, 0, true, false}),
+    [](const ::testing::TestParamInfo<ActivationCase>& info) { return info.param.name; });
 
 // The person closed the last document window: the host names no current
 // window, and the dialog stays usable and can be closed.

@@ -409,7 +409,7 @@ TEST_F(CopyToPartsDialog, CopiesToTheReadyPartsAsOneEditAndNamesThePartLeftAlone
             std::u16string(u"The layout of 'Flute' was copied to 2 parts. These parts were not "
                            u"ready and were left as they were:\n\n") +
                 kViolinUnderRests);
-  EXPECT_EQ(boxes.Boxes()[0].owner, HostWindow());
+  EXPECT_EQ(boxes.Boxes()[0].owner, dialog.Window());
   EXPECT_TRUE(dialog.IsOpen());
 
   // One undo restores every part; redo brings them all back.

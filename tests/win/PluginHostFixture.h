@@ -22,6 +22,9 @@ constexpr char16_t kScoreStatus[] = u"Current view is the score. (Can't copy to 
 
 // How long the dialog may take to follow the host: ten polling periods.
 constexpr DWORD kFollowTimeout = 2000;
+// The polling timers of the copy dialog and of the several-parts dialog.
+constexpr WPARAM kCopyDialogPollTimer = 5;
+constexpr WPARAM kSeveralPartsPollTimer = 6;
 
 // Makes the dialog this thread's active window, as a click into it does.
 // Other programs on the display take the activation away whenever messages
