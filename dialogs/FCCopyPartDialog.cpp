@@ -230,7 +230,15 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     return true;
   }
   if (control == partList) UpdateViewButton();
+  if (control == multiMeasureRestsCheckbox)
+    ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
   return false;
+}
+
+void FCCopyPartDialog::ShowRestsChoice() {
+  if (windowHandle == nullptr) return;
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) != rememberedMultiMeasureRests)
+    multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
 }
 
 void FCCopyPartDialog::HandleTimer(uint32_t timerID) {

@@ -45,6 +45,8 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void RefreshParts();
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
+  // The box shows the remembered multi-measure rests choice.
+  void ShowRestsChoice();
 
  private:
   // The warning after a copy in which the host refused some saves.

@@ -8,6 +8,7 @@
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
+#include "plugin/CommandShell.h"
 #include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
@@ -260,6 +261,13 @@ void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   Judge();
 }
 
+void FCCopyToPartsDialog::ShowRestsChoice() {
+  if (windowHandle == nullptr) return;
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
+  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  RefreshParts(true);
+}
+
 void FCCopyToPartsDialog::SelectReady() {
   for (size_t row = 0; row < targetRows.size(); ++row)
     targetList->SetItemSelected(static_cast<int32_t>(row),
@@ -415,6 +423,8 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
     SelectNone();
     return true;
   }
+  if (control == multiMeasureRestsCheckbox)
+    ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
   // List notifications and the box's clicks alike: judge again only when
   // the source or the rests choice is not what the verdicts were judged for.
   if (control == sourceList || control == multiMeasureRestsCheckbox) {

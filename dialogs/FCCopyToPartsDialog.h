@@ -42,6 +42,9 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // verdicts are judged again also when they did not. The lists are rebuilt
   // only when a row would read otherwise; the selections stay.
   void RefreshParts(bool judgeAgain);
+  // The box shows the remembered multi-measure rests choice, and the
+  // verdicts follow it.
+  void ShowRestsChoice();
   // Every ready part selected, and nothing else; or nothing at all.
   void SelectReady();
   void SelectNone();

@@ -5,6 +5,7 @@
 #include "dialogs/FCCopyPartDialog.h"
 #include "dialogs/FCCopyToPartsDialog.h"
 #include "framework/ui/FCUI.h"
+#include "plugin/PluginGlobals.h"
 
 namespace {
 
@@ -56,6 +57,12 @@ void ShowCopyToPartsDialog() {
   if (copyToPartsInstance == nullptr) copyToPartsInstance = NewDialog<FCCopyToPartsDialog>();
   if (copyToPartsInstance == nullptr) return;
   copyToPartsInstance->ShowModeless(uiInstance->GetOwnerWindowHandle());
+}
+
+void ShareRestsChoice(bool withRests) {
+  rememberedMultiMeasureRests = withRests;
+  if (dialogInstance != nullptr) dialogInstance->ShowRestsChoice();
+  if (copyToPartsInstance != nullptr) copyToPartsInstance->ShowRestsChoice();
 }
 
 FCResourceWindow* VisiblePluginDialog() {

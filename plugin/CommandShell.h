@@ -12,6 +12,10 @@ void ShowCopyToPartsDialog();
 
 class FCResourceWindow;
 
+// The one multi-measure rests choice of both dialogs: remembered, and shown
+// at once in each dialog that is open.
+void ShareRestsChoice(bool withRests);
+
 // A dialog of the plug-in whose window is visible now, the copy dialog
 // first; null when none is.
 FCResourceWindow* VisiblePluginDialog();

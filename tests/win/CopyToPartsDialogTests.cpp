@@ -195,23 +195,99 @@ TEST_F(CopyToPartsDialog, TheButtonOpensTheDialogOnceAndTheCopyDialogStays) {
   EXPECT_EQ(again.SelectedRow(IDC_SOURCE_LIST), 1);
 }
 
-TEST_F(CopyToPartsDialog, RestsBoxStartsAsTheCopyDialogLeftIt) {
-  DialogDriver dialog = OpenWith(Orchestra());
-  EXPECT_TRUE(dialog.IsChecked(IDC_TARGET_RESTS));  // as the copy dialog's first opening
-  dialog.PressButton(IDC_CLOSE_BUTTON);
+// One multi-measure rests choice ----------------------------------------------------
 
-  first_.SetChecked(IDC_MULTIMEASURE_RESTS, false);
-  first_.PressButton(IDC_CLOSE_BUTTON);
+enum class Which { Copy, Several };
+enum class Act { Tick, Untick, Close, Open };
+
+struct RestsStep {
+  Which dialog;
+  Act act;
+};
+
+struct RestsCase {
+  const char* name;
+  std::vector<RestsStep> steps;  // after the copy dialog opened, both boxes ticked
+};
+
+std::ostream& operator<<(std::ostream& out, const RestsCase& row) { return out << row.name; }
+
+class OneRestsChoice : public CopyToPartsDialog, public ::testing::WithParamInterface<RestsCase> {};
+
+// After every step each open dialog shows the one choice, and the verdicts
+// follow it: Violin plays under Flute's rests.
+TEST_P(OneRestsChoice, BothDialogsShowTheLastChoiceMadeInEither) {
+  OpenDocument(Orchestra());
+  StartPlugin();
   first_ = Invoke();
-  DialogDriver again = OpenSecond();
-  EXPECT_FALSE(again.IsChecked(IDC_TARGET_RESTS));
-  // The second dialog's own choice is its own: the copy dialog keeps its memory.
-  again.SetChecked(IDC_TARGET_RESTS, true);
-  again.PressButton(IDC_CLOSE_BUTTON);
-  first_.PressButton(IDC_CLOSE_BUTTON);
-  first_ = Invoke();
-  EXPECT_FALSE(first_.IsChecked(IDC_MULTIMEASURE_RESTS));
+  ASSERT_TRUE(first_.IsOpen());
+  DialogDriver second(nullptr);
+  bool choice = true;  // the first opening after the plug-in is loaded
+  for (const RestsStep& step : GetParam().steps) {
+    DialogDriver& dialog = step.dialog == Which::Copy ? first_ : second;
+    const int box = step.dialog == Which::Copy ? IDC_MULTIMEASURE_RESTS : IDC_TARGET_RESTS;
+    switch (step.act) {
+      case Act::Tick:
+      case Act::Untick:
+        choice = step.act == Act::Tick;
+        dialog.SetChecked(box, choice);
+        break;
+      case Act::Close:
+        dialog.PressButton(IDC_CLOSE_BUTTON);
+        break;
+      case Act::Open:
+        if (step.dialog == Which::Copy) {
+          first_ = Invoke();
+        } else {
+          second = OpenSecond();
+          ChooseSource(second, u"Flute");
+        }
+        break;
+    }
+    SCOPED_TRACE(static_cast<int>(&step - GetParam().steps.data()));
+    if (first_.IsOpen()) {
+      EXPECT_EQ(first_.IsChecked(IDC_MULTIMEASURE_RESTS), choice);
+    }
+    if (second.IsOpen()) {
+      EXPECT_EQ(second.IsChecked(IDC_TARGET_RESTS), choice);
+      EXPECT_EQ(second.Rows(IDC_TARGET_LIST)[2],
+                choice ? std::u16string(kViolinUnderRests) : u"Violin \u2014 ready");
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OneRestsChoice,
+    ::testing::Values(RestsCase{"ChangedInTheFirstBeforeTheSecondOpens",
+                                {{Which::Copy, Act::Untick}, {Which::Several, Act::Open}}},
+                      RestsCase{"ChangedInTheSecondWhileBothAreOpen",
+                                {{Which::Several, Act::Open},
+                                 {Which::Several, Act::Untick},
+                                 {Which::Several, Act::Tick},
+                                 {Which::Several, Act::Untick}}},
+                      RestsCase{"ChangedInTheFirstWhileBothAreOpen",
+                                {{Which::Several, Act::Open},
+                                 {Which::Copy, Act::Untick},
+                                 {Which::Copy, Act::Tick},
+                                 {Which::Copy, Act::Untick}}},
+                      RestsCase{"FirstReopenedAfterAChangeInTheSecond",
+                                {{Which::Several, Act::Open},
+                                 {Which::Copy, Act::Close},
+                                 {Which::Several, Act::Untick},
+                                 {Which::Copy, Act::Open}}},
+                      RestsCase{"SecondReopenedAfterAChangeInTheFirst",
+                                {{Which::Several, Act::Open},
+                                 {Which::Several, Act::Close},
+                                 {Which::Copy, Act::Untick},
+                                 {Which::Several, Act::Open}}},
+                      RestsCase{"BothClosedAndReopened",
+                                {{Which::Several, Act::Open},
+                                 {Which::Several, Act::Untick},
+                                 {Which::Several, Act::Close},
+                                 {Which::Copy, Act::Close},
+                                 {Which::Copy, Act::Open},
+                                 {Which::Several, Act::Open}}}),
+    [](const ::testing::TestParamInfo<RestsCase>& info) { return info.param.name; });
 
 TEST_F(CopyToPartsDialog, TeardownEndsAnOpenWindow) {
   DialogDriver dialog = OpenWith(Orchestra());
