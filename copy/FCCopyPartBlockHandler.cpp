@@ -1,6 +1,7 @@
 #include "copy/FCCopyPartBlockHandler.h"
 
 #include "copy/FCPartLayout.h"
+#include "copy/FCPartVerdict.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
 
@@ -21,9 +22,11 @@ bool FCCopyPartBlockHandler::Execute() {
     SetStaffCountMessage(layout.GetStaffCount(), destinationStaves.GetCount());
     return false;
   }
-  int32_t measure = 0;
-  if (layout.FindEntriesUnderRests(destinationStaves, &measure)) {
-    SetMultiMeasureRestMessage(measure);
+  // Every measure in the way is named, so that the user clears them all at once.
+  FCPartVerdict verdict;
+  layout.Judge(destinationStaves, verdict);
+  if (verdict.kind == FCPartVerdict::kEntriesUnderRests) {
+    SetMultiMeasureRestMessage(verdict.blockedMeasures);
     return false;
   }
 
@@ -41,7 +44,7 @@ bool FCCopyPartBlockHandler::ProceedWithoutUndo() { return true; }
 
 void FCCopyPartBlockHandler::SetStaffCountMessage(int32_t sourceStaves, int32_t destinationStaves) {
   FCString partName;
-  sourcePart->GetName(partName);
+  sourcePart->GetDisplayName(partName);
   message.SetCString("The '");
   message.AppendString(partName);
   message.AppendCString("' part has ");
@@ -56,9 +59,15 @@ void FCCopyPartBlockHandler::SetStaffCountMessage(int32_t sourceStaves, int32_t 
   title.SetCString("Error - Can't Copy");
 }
 
-void FCCopyPartBlockHandler::SetMultiMeasureRestMessage(int32_t measure) {
-  message.SetCString("The current part has note/rest entries in measure #");
-  message.AppendInteger(measure);
+// One measure: "in measure #13"; more: "in measures 13–16, 41".
+void FCCopyPartBlockHandler::SetMultiMeasureRestMessage(const std::vector<int32_t>& measures) {
+  if (measures.size() == 1) {
+    message.SetCString("The current part has note/rest entries in measure #");
+    message.AppendInteger(measures[0]);
+  } else {
+    message.SetCString("The current part has note/rest entries in measures ");
+    FCCopyRefusals::AppendRanges(measures, message);
+  }
   message.AppendCString(
       ", where a multi-measure rest needs to be placed.\n\nClear the measures that cover "
       "multi-measure rests before you copy the layout.");

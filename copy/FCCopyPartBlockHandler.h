@@ -6,6 +6,9 @@
 // count or when the destination has entries where a multimeasure rest goes.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "copy/FCCopyRefusals.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
@@ -46,5 +49,6 @@ class FCCopyPartBlockHandler : public __FCUndoBlockHandler {
 
  private:
   void SetStaffCountMessage(int32_t sourceStaves, int32_t destinationStaves);
-  void SetMultiMeasureRestMessage(int32_t measure);
+  // `measures` ascending, each once, at least one.
+  void SetMultiMeasureRestMessage(const std::vector<int32_t>& measures);
 };

@@ -30,21 +30,16 @@ void CopyLayoutFields(const FCMeasure& source, FCMeasure& destination) {
   destination.SetTrailingValue2(source.GetTrailingValue2());
 }
 
-// Whether the current part has any entry, in any layer, in the measures from
-// first up to last on any of the staves; the first such measure goes to *found.
-bool FindEntries(int32_t first, int32_t last, const FCSystemStaves& staves, int32_t* found) {
-  for (int32_t measure = first; measure <= last; ++measure) {
-    for (int32_t index = 0; index < staves.GetCount(); ++index) {
-      const FCSystemStaff* staff = staves.GetItemAt(index);
-      if (staff == nullptr) continue;
-      FCNoteEntryCell cell(measure, staff->GetStaff());
-      cell.LayerSelection = FCNoteEntryCell::kAllLayers;
-      cell.Load();
-      if (cell.GetCount() > 0) {
-        *found = measure;
-        return true;
-      }
-    }
+// Whether the current part has any entry, in any layer, in the measure on
+// any of the staves.
+bool HasEntries(int32_t measure, const FCSystemStaves& staves) {
+  for (int32_t index = 0; index < staves.GetCount(); ++index) {
+    const FCSystemStaff* staff = staves.GetItemAt(index);
+    if (staff == nullptr) continue;
+    FCNoteEntryCell cell(measure, staff->GetStaff());
+    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+    cell.Load();
+    if (cell.GetCount() > 0) return true;
   }
   return false;
 }
@@ -102,19 +97,6 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
   if (!checksOnly) measures.LoadAll();
 }
 
-bool FCPartLayout::FindEntriesUnderRests(const FCSystemStaves& destinationStaves,
-                                         int32_t* measure) const {
-  if (!withMultiMeasureRests) return false;
-  for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
-    const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
-    if (rest == nullptr) continue;
-    int32_t last = 0;
-    const int32_t first = CoveredFrom(*rest, &last);
-    if (FindEntries(first, last, destinationStaves, measure)) return true;
-  }
-  return false;
-}
-
 void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
   verdict = FCPartVerdict();
   verdict.sourceStaffCount = staves.GetCount();
@@ -132,9 +114,7 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
     if (rest == nullptr) continue;
     int32_t last = 0;
     for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
-      int32_t found = 0;
-      if (examined.insert(measure).second &&
-          FindEntries(measure, measure, destinationStaves, &found))
+      if (examined.insert(measure).second && HasEntries(measure, destinationStaves))
         blocked.insert(measure);
     }
   }

@@ -41,12 +41,6 @@ class FCPartLayout : public __FCBase {
   bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
   int32_t GetStaffCount() const { return staves.GetCount(); }
 
-  // Whether the current part has an entry, in any layer and on any of its
-  // staves, in a measure that one of the source's multimeasure rests covers;
-  // the first such measure, in the order rests, measures, staves, goes to
-  // *measure.
-  bool FindEntriesUnderRests(const FCSystemStaves& destinationStaves, int32_t* measure) const;
-
   // The verdict for the current part: the staff counts, then every measure
   // under the source's multimeasure rests in which the part has an entry.
   void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
