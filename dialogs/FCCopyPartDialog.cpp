@@ -1,6 +1,8 @@
 #include "dialogs/FCCopyPartDialog.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
 #include "framework/core/FCString.h"
@@ -21,13 +23,13 @@ int32_t CurrentPartKey(const FCPart* part) {
 }
 
 // The list takes the new room; the buttons and the box keep to the right
-// edge, "View Selected" to the bottom one.
+// edge, the bottom row of buttons to the bottom one.
 const __FCCopyDialog::ResizeRule kResizeRules[] = {
-    {IDC_PART_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY},
+    {IDC_PART_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY | __FCCopyDialog::kWholeRows},
     {IDC_COPY_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_CLOSE_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_VIEW_BUTTON, __FCCopyDialog::kMoveY},
-    {IDC_SEVERAL_PARTS_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_SEVERAL_PARTS_BUTTON, __FCCopyDialog::kMoveX | __FCCopyDialog::kMoveY},
     {IDC_STATUS_TEXT, __FCCopyDialog::kSizeX},
     {IDC_MULTIMEASURE_RESTS, __FCCopyDialog::kMoveX},
 };
@@ -59,58 +61,100 @@ void FCCopyPartDialog::CreateControls() {
 }
 
 void FCCopyPartDialog::InitWindow() {
-  FCResourceWindow::InitWindow();
-  // Resizable from the template size up to 120 % of its width and 80 % of
-  // the screen's height.
+  __FCCopyDialog::InitWindow();
+  // Resizable from the template size up to 90 % of the screen's width (long
+  // part names) and 80 % of its height.
+  maxWidth = std::max(maxWidth, 9 * GetSystemMetrics(SM_CXFULLSCREEN) / 10);
   maxHeight = std::max(maxHeight, 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10);
-  maxWidth = maxWidth * 12 / 10;
   RestorePlacement();
-  FillPartList(0);  // the score is never listed: nothing preselected
+  // A new window starts empty: its list and status line are filled afresh.
+  shownRows.clear();
+  shownStatus.clear();
+  copyReport.clear();
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  FillPartList(0);  // the score is never listed: nothing preselected
   UpdateViewButton();
   if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
 }
 
-void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {
-  partList->Clear();
-  int32_t rows = 0;
-  int32_t rowToSelect = -1;
+void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assignRows) {
+  rows.clear();
+  const uint16_t shownID = FX_GetCurrentPartID();
   FCString name;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
     if (part == nullptr) continue;
-    if (part->GetPartID() == 0 || (part->GetPartID() == FX_GetCurrentPartID() &&
-                                   part->GetDocument() == FX_GetCurrentEnigmaDocument())) {
-      part->userData = -1;
-      continue;
-    }
-    part->GetName(name);
-    partList->AddString(&name);
-    part->userData = rows;
-    if (part->GetPartID() == selectPartID) rowToSelect = rows;
-    ++rows;
+    const bool listed =
+        part->GetPartID() != 0 &&
+        (part->GetPartID() != shownID || part->GetDocument() != FX_GetCurrentEnigmaDocument());
+    if (assignRows) part->userData = listed ? static_cast<int32_t>(rows.size()) : -1;
+    if (!listed) continue;
+    DisplayName(*part, name);
+    rows.push_back(TextOf(name));
   }
-  if (rowToSelect != -1) partList->SetSelectedItem(rowToSelect);
+}
 
-  FCString status;
-  if (rows == 0) {
-    status.SetCString("No parts to copy from");
-    canCopy = false;
-  } else if (currentPart == nullptr) {
-    status.SetCString("Error: Couldn't find current part!!!");
-    canCopy = false;
-  } else if (currentPart->GetPartID() == 0) {
-    status.SetCString("Current view is the score. (Can't copy to the score...)");
-    canCopy = false;
-  } else {
-    status.SetCString("Current part: ");
-    currentPart->GetName(name);
-    status.AppendString(name);
-    canCopy = true;
+void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {
+  std::vector<std::u16string> rows;
+  ListedRows(rows, true);
+  // Rebuilt only when a row reads otherwise: the scroll position stays.
+  if (rows != shownRows) {
+    const int32_t top = partList->GetTopItem();
+    partList->Clear();
+    FCString text;
+    for (const std::u16string& row : rows) {
+      text.SetUTF16(row.c_str());
+      partList->AddString(&text);
+    }
+    shownRows = rows;
+    if (top > 0) partList->SetTopItem(top);
+    RowsChanged(partList);
   }
-  statusText->SetText(&status);
+  FCPart* selected = nullptr;
+  for (int32_t index = 0; index < parts.GetCount() && selectPartID != 0; ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr && part->userData >= 0 && part->GetPartID() == selectPartID)
+      selected = part;
+  }
+  // Selecting scrolls the row into view.
+  const int32_t rowToSelect = selected != nullptr ? selected->userData : -1;
+  if (partList->GetSelectedItem() != rowToSelect) partList->SetSelectedItem(rowToSelect);
+
+  canCopy = !rows.empty() && currentPart != nullptr && currentPart->GetPartID() != 0;
+  UpdateStatus();
   copyButton->SetEnable(canCopy);
   UpdateViewButton();
+}
+
+void FCCopyPartDialog::UpdateStatus() {
+  // A copy is reported until the part shown, the selected part or the rests
+  // choice changes.
+  if (!copyReport.empty()) {
+    const FCPart* source = PartInRow(partList->GetSelectedItem());
+    if (currentPart == nullptr || currentPart->GetPartID() != reportedDestinationID ||
+        source == nullptr || source->GetPartID() != reportedSourceID ||
+        (multiMeasureRestsCheckbox->GetCheck() != 0) != reportedWithRests)
+      copyReport.clear();
+  }
+  FCString status;
+  if (!copyReport.empty()) {
+    status.SetUTF16(copyReport.c_str());
+  } else if (shownRows.empty()) {
+    status.SetCString("No parts to copy from");
+  } else if (currentPart == nullptr) {
+    status.SetCString("Error: Couldn't find current part!!!");
+  } else if (currentPart->GetPartID() == 0) {
+    status.SetCString("Current view is the score. (Can't copy to the score...)");
+  } else {
+    status.SetCString("Current part: ");
+    FCString name;
+    DisplayName(*currentPart, name);
+    status.AppendString(name);
+  }
+  // Set only when it reads otherwise: polling changes nothing on screen.
+  if (TextOf(status) == shownStatus) return;
+  statusText->SetText(&status);
+  shownStatus = TextOf(status);
 }
 
 void FCCopyPartDialog::UpdateViewButton() {
@@ -138,15 +182,19 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     Beep();
     return;
   }
+  const bool withRests = multiMeasureRestsCheckbox->GetCheck() != 0;
   FCUndoBlock undoBlock;
-  __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
-      part, multiMeasureRestsCheckbox->GetCheck() != 0, this);
+  __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(part, withRests, this);
+  FCString partName;
+  DisplayName(*part, partName);
   FCString undoName;
   undoName.SetCString("Copy Layout ( from ");
-  FCString partName;
-  part->GetName(partName);
   undoName.AppendString(partName);
   undoName.AppendCString(")");
+  const uint16_t sourceID = part->GetPartID();
+  const uint16_t destinationID = currentPart != nullptr ? currentPart->GetPartID() : 0;
+  FCString destinationName;
+  if (currentPart != nullptr) DisplayName(*currentPart, destinationName);
 
   // A message box's modal loop keeps running this window's timer, which may
   // reload the parts: `part` is not used once the copy has started.
@@ -155,6 +203,18 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   layoutCopyRunning = false;
   if (written) {
     RedrawEditedRegions();
+    // "Copied Flute's layout onto Oboe."
+    FCString report;
+    report.SetCString(handler.refused.IsEmpty() ? "Copied " : "Partly copied ");
+    report.AppendString(partName);
+    report.AppendCString("'s layout onto ");
+    report.AppendString(destinationName);
+    report.AppendCString(".");
+    copyReport = TextOf(report);
+    reportedSourceID = sourceID;
+    reportedDestinationID = destinationID;
+    reportedWithRests = withRests;
+    UpdateStatus();
     if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
   } else if (!handler.declined) {
     ui->AlertError(&handler.message, &handler.title, BoxOwner());
@@ -166,7 +226,7 @@ void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
   FCString refusedText;
   handler.refused.Describe(refusedText);
   FCString text;
-  PartlyCopiedText(sourceName, refusedText, false, handler.undoable, text);
+  PartlyCopiedText(sourceName, refusedText, false, 1, handler.undoable, text);
   FCString caption;
   caption.SetCString("Layout Partly Copied");
   ui->AlertWarning(&text, &caption, BoxOwner());
@@ -191,15 +251,30 @@ void FCCopyPartDialog::ViewSelected() {
 void FCCopyPartDialog::RefreshParts() {
   FCParts fresh;
   LoadSortedParts(fresh);
-  if (fresh.IsIdenticalList(parts) &&
-      CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent()))
-    return;
+  const bool sameParts = fresh.IsIdenticalList(parts) &&
+                         CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent());
+  if (sameParts && !NamesChanged()) return;
 
   const FCPart* selected = PartInRow(partList->GetSelectedItem());
   const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
-  LoadSortedParts(parts);
-  currentPart = parts.GetCurrent();
+  if (!sameParts) {
+    LoadSortedParts(parts);
+    currentPart = parts.GetCurrent();
+  }
+  // What the host changed ends the report of the last copy.
+  copyReport.clear();
   FillPartList(selectedID);
+}
+
+// A part renamed in the host: a row or the status line would read otherwise.
+bool FCCopyPartDialog::NamesChanged() {
+  std::vector<std::u16string> rows;
+  ListedRows(rows, false);
+  if (rows != shownRows) return true;
+  if (currentPart == nullptr || currentPart->GetPartID() == 0 || !copyReport.empty()) return false;
+  FCString name;
+  DisplayName(*currentPart, name);
+  return shownStatus != u"Current part: " + TextOf(name);
 }
 
 // The status line greys while the dialog is not active. "Copy Layout" stays
@@ -229,16 +304,22 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     ShowCopyToPartsDialog();
     return true;
   }
-  if (control == partList) UpdateViewButton();
-  if (control == multiMeasureRestsCheckbox)
+  if (control == partList) {
+    UpdateViewButton();
+    UpdateStatus();
+  }
+  if (control == multiMeasureRestsCheckbox) {
     ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+    UpdateStatus();
+  }
   return false;
 }
 
 void FCCopyPartDialog::ShowRestsChoice() {
   if (windowHandle == nullptr) return;
-  if ((multiMeasureRestsCheckbox->GetCheck() != 0) != rememberedMultiMeasureRests)
-    multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
+  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  UpdateStatus();
 }
 
 void FCCopyPartDialog::HandleTimer(uint32_t timerID) {

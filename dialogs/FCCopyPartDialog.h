@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
 #include "dialogs/FCCopyDialogBase.h"
@@ -49,6 +51,13 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void ShowRestsChoice();
 
  private:
+  // The names the list shows now, in row order; with `assignRows` each
+  // part's userData becomes its row, -1 when it is not listed.
+  void ListedRows(std::vector<std::u16string>& rows, bool assignRows);
+  // A row or the status line would read otherwise: a part renamed in the host.
+  bool NamesChanged();
+  // The status line: the last copy while it still holds, else the part shown.
+  void UpdateStatus();
   // The warning after a copy in which the host refused some saves.
   void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.
@@ -67,4 +76,13 @@ class FCCopyPartDialog : public __FCCopyDialog {
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
   bool canCopy = false;
+  // What the list and the status line show.
+  std::vector<std::u16string> shownRows;
+  std::u16string shownStatus;
+  // The status line's report of the last copy, empty when there is none, and
+  // what it was done with.
+  std::u16string copyReport;
+  uint16_t reportedSourceID = 0;
+  uint16_t reportedDestinationID = 0;
+  bool reportedWithRests = false;
 };

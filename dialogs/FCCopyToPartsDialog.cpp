@@ -43,7 +43,8 @@ std::u16string VerdictLine(const FCString& partName, const FCString& sourceName,
 // The target list takes the new room, the status line stays below it, and
 // the buttons keep to the right edge.
 const __FCCopyDialog::ResizeRule kResizeRules[] = {
-    {IDC_TARGET_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY},
+    {IDC_TARGET_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY | __FCCopyDialog::kWholeRows},
+    {IDC_SOURCE_LIST, __FCCopyDialog::kWholeRows},
     {IDC_COPY_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_CLOSE_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_SELECT_ALL, __FCCopyDialog::kMoveX},
@@ -76,7 +77,7 @@ void FCCopyToPartsDialog::CreateControls() {
 }
 
 void FCCopyToPartsDialog::InitWindow() {
-  FCResourceWindow::InitWindow();
+  __FCCopyDialog::InitWindow();
   // Resizable from the template size up to 90 % of the screen's width (rows
   // with long verdicts) and 80 % of its height.
   maxWidth = std::max(maxWidth, 9 * GetSystemMetrics(SM_CXFULLSCREEN) / 10);
@@ -88,6 +89,7 @@ void FCCopyToPartsDialog::InitWindow() {
   targetRows.clear();
   targetVerdicts.clear();
   shownStatus.clear();
+  copyReport.clear();
   judgedSourceID = 0;
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
   judgedWithRests = rememberedMultiMeasureRests;
@@ -102,6 +104,14 @@ FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
     if (part != nullptr && part->GetPartID() == partID) return part;
   }
   return nullptr;
+}
+
+std::set<uint16_t> FCCopyToPartsDialog::SelectedTargetIDs() {
+  std::set<uint16_t> selected;
+  for (size_t row = 0; row < targetRows.size(); ++row)
+    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
+      selected.insert(targetRows[row].partID);
+  return selected;
 }
 
 uint16_t FCCopyToPartsDialog::SelectedSourceID() {
@@ -168,6 +178,7 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
     }
     sourceRows = rows;
     if (top > 0) sourceList->SetTopItem(top);
+    RowsChanged(sourceList);
   }
   for (size_t row = 0; row < sourceRows.size(); ++row)
     if (sourceRows[row].partID == selectID) {
@@ -196,6 +207,7 @@ void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
     if (selected.count(targetRows[row].partID) != 0)
       targetList->SetItemSelected(static_cast<int32_t>(row), true);
   if (top > 0) targetList->SetTopItem(top);
+  RowsChanged(targetList);
 }
 
 void FCCopyToPartsDialog::UpdateStatus() {
@@ -210,8 +222,17 @@ void FCCopyToPartsDialog::UpdateStatus() {
     if (isReady) ++ready;
   }
 
+  // A copy is reported until the source, the rests choice or the selected
+  // parts change.
+  if (!copyReport.empty() &&
+      (judgedSourceID != reportedSourceID || judgedWithRests != reportedWithRests ||
+       SelectedTargetIDs() != reportedTargets))
+    copyReport.clear();
+
   FCString status;
-  if (sourceRows.empty()) {
+  if (!copyReport.empty()) {
+    SetText(status, copyReport);
+  } else if (sourceRows.empty()) {
     status.SetCString("No parts to copy from");
   } else if (judgedSourceID == 0) {
     status.SetCString("Select the part whose layout is to be copied");
@@ -256,9 +277,47 @@ void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   FCParts fresh;
   LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
-  if (!partsChanged && !judgeAgain) return;
-  if (partsChanged) LoadSortedParts(parts);
+  if (!partsChanged && !judgeAgain) {
+    ShowRenamedParts();
+    return;
+  }
+  if (partsChanged) {
+    LoadSortedParts(parts);
+    copyReport.clear();
+  }
   Judge();
+}
+
+// The same parts, judged as before: only names can read otherwise.
+void FCCopyToPartsDialog::ShowRenamedParts() {
+  FCString name;
+  FCString sourceName;
+  std::vector<Row> sources;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part == nullptr || part->GetPartID() == 0) continue;
+    DisplayName(*part, name);
+    sources.push_back(Row{part->GetPartID(), AsListRow(Text(name))});
+    if (part->GetPartID() == judgedSourceID) sourceName.SetString(name);
+  }
+  std::vector<Row> targets;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part == nullptr || part->GetPartID() == 0 || part->GetPartID() == judgedSourceID) continue;
+    DisplayName(*part, name);
+    const size_t row = targets.size();
+    const bool judged = row < targetVerdicts.size() && row < targetRows.size() &&
+                        targetRows[row].partID == part->GetPartID();
+    const std::u16string text =
+        judged ? VerdictLine(name, sourceName, targetVerdicts[row]) : Text(name);
+    targets.push_back(Row{part->GetPartID(), AsListRow(text)});
+  }
+  if (sources == sourceRows && targets == targetRows) return;
+  // A renamed part ends the report of the last copy.
+  copyReport.clear();
+  ShowSourceRows(sources, judgedSourceID);
+  ShowTargetRows(targets);
+  UpdateStatus();
 }
 
 void FCCopyToPartsDialog::ShowRestsChoice() {
@@ -340,8 +399,43 @@ void FCCopyToPartsDialog::CopyToParts() {
   if (written) RedrawEditedRegions();
   // What the parts can take now, shown while the messages are read.
   RefreshParts(true);
+  if (written) {
+    ReportInStatus(sourceName, handler);
+    reportedSourceID = judgedSourceID;
+    reportedWithRests = judgedWithRests;
+    reportedTargets = SelectedTargetIDs();
+    UpdateStatus();
+  }
   ReportCopy(sourceName, handler, written, notReady);
   copying = false;
+}
+
+// "Copied Viola's layout onto 5 parts.", "Copied Viola's layout onto Oboe."
+void FCCopyToPartsDialog::ReportInStatus(const FCString& sourceName,
+                                         const FCCopyToPartsBlockHandler& handler) {
+  bool partly = false;
+  const FCPart* onlyPart = nullptr;
+  for (int32_t index = 0; index < handler.GetDestinationCount(); ++index) {
+    const FCCopyToPartsBlockHandler::Destination* destination = handler.GetDestination(index);
+    if (destination == nullptr || !destination->written) continue;
+    if (!destination->refused.IsEmpty()) partly = true;
+    onlyPart = destination->part;
+  }
+  FCString report;
+  report.SetCString(partly ? "Partly copied " : "Copied ");
+  report.AppendString(sourceName);
+  report.AppendCString("'s layout onto ");
+  const int32_t written = handler.GetWrittenCount();
+  if (written == 1 && onlyPart != nullptr) {
+    FCString name;
+    DisplayName(*onlyPart, name);
+    report.AppendString(name);
+  } else {
+    report.AppendInteger(written);
+    report.AppendCString(" parts");
+  }
+  report.AppendCString(".");
+  copyReport = Text(report);
 }
 
 void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
@@ -350,6 +444,7 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
   if (handler.declined) return;
   std::u16string refusals;
   std::u16string notReady;
+  size_t notReadyCount = notReadyBefore.size();
   for (const std::u16string& line : notReadyBefore) notReady += u"\n" + line;
   FCString name;
   FCString text;
@@ -362,6 +457,7 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
       refusals += u"\n" + Text(name) + u": " + Text(text);
     } else if (!destination->written && !destination->verdict.IsReady()) {
       notReady += u"\n" + VerdictLine(name, sourceName, destination->verdict);
+      ++notReadyCount;
     }
   }
 
@@ -369,7 +465,7 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
   FCString caption;
   if (!refusals.empty()) {
     SetText(text, refusals);
-    PartlyCopiedText(sourceName, text, true, handler.undoable, message);
+    PartlyCopiedText(sourceName, text, true, handler.GetWrittenCount(), handler.undoable, message);
     caption.SetCString("Layout Partly Copied");
     ui->AlertWarning(&message, &caption, BoxOwner());
   }
@@ -380,7 +476,9 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
       message.AppendCString("' was copied to ");
       message.AppendInteger(handler.GetWrittenCount());
       message.AppendCString(handler.GetWrittenCount() == 1 ? " part" : " parts");
-      message.AppendCString(". These parts were not ready and were left as they were:\n");
+      message.AppendCString(notReadyCount == 1
+                                ? ". This part was not ready and was left as it was:\n"
+                                : ". These parts were not ready and were left as they were:\n");
     } else {
       message.SetCString("No selected part was ready for the layout of '");
       message.AppendString(sourceName);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,17 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // The copy button enabled, and the default button, or neither.
   void EnableCopy(bool enable);
   void CopyToParts();
+  // The status line's report of a copy that wrote parts.
+  void ReportInStatus(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler);
+  // The rows again with the names the host gives now, the verdicts kept.
+  void ShowRenamedParts();
   void ReportCopy(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler,
                   bool written, const std::vector<std::u16string>& notReadyBefore);
   // The part of this ID among those given, or null.
   static FCPart* FindPart(const FCParts& among, uint16_t partID);
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
+  std::set<uint16_t> SelectedTargetIDs();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;
@@ -99,4 +105,10 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   bool canCopy = false;
   // From the press of the copy button until its messages are answered.
   bool copying = false;
+  // The status line's report of the last copy, empty when there is none, and
+  // what it was done with.
+  std::u16string copyReport;
+  uint16_t reportedSourceID = 0;
+  bool reportedWithRests = false;
+  std::set<uint16_t> reportedTargets;
 };

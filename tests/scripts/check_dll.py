@@ -41,7 +41,8 @@ def check_exports(headers):
 
 def check_imports(headers):
     imported = sorted({name.upper() for name in re.findall(r"DLL Name: (\S+)", headers)})
-    allowed = {"KERNEL32.DLL", "USER32.DLL", "MSVCRT.DLL"}
+    # GDI32: the lists measure the text of their rows for their scroll range.
+    allowed = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "MSVCRT.DLL"}
     for name in imported:
         if name not in allowed:
             fail("imports a DLL that is not a system DLL: " + name)
@@ -115,7 +116,8 @@ COPY_DIALOG = (
     [
         (103, "STATIC", "Text", 0x50020000, 10, 5, 210, 8),
         (101, "STATIC", "Copy page layout from &part:", 0x50020000, 10, 20, 120, 8),
-        (102, "LISTBOX", "", 0x50A10141, 10, 30, 120, 60),
+        # WS_HSCROLL: long names scroll sideways.
+        (102, "LISTBOX", "", 0x50B10141, 10, 30, 120, 60),
         (104, "BUTTON", "&Multi-measure Rests", 0x50010003, 140, 30, 85, 10),
         (1, "BUTTON", "&Copy Layout", 0x50010001, 145, 60, 70, 14),
         (2, "BUTTON", "C&lose", 0x50010000, 160, 80, 40, 14),
@@ -124,20 +126,21 @@ COPY_DIALOG = (
     ])
 
 COPY_TO_PARTS_DIALOG = (
-    (0, 0x90CC0048, 10, 30, 50, 300, 170, "", "", "Copy Layout to Several Parts",
+    (0, 0x90CC0048, 10, 30, 50, 360, 170, "", "", "Copy Layout to Several Parts",
      8, 0, 0, 1, "MS Sans Serif"),
     [
-        (201, "STATIC", "Copy the layout of:", 0x50020000, 10, 5, 120, 8),
-        (202, "LISTBOX", "", 0x50A10141, 10, 15, 120, 60),
-        (206, "BUTTON", "&Multi-measure Rests", 0x50010003, 140, 15, 85, 10),
-        (203, "STATIC", "To these parts:", 0x50020000, 10, 80, 120, 8),
+        # In the order the eye reads them, which is the Tab order.
+        (201, "STATIC", "Copy the layout &of:", 0x50020000, 10, 5, 120, 8),
+        (202, "LISTBOX", "", 0x50B10141, 10, 15, 150, 60),
+        (206, "BUTTON", "&Multi-measure Rests", 0x50010003, 170, 15, 85, 10),
+        (1, "BUTTON", "&Copy Layout", 0x50010001, 290, 15, 60, 14),
+        (2, "BUTTON", "C&lose", 0x50010000, 290, 33, 60, 14),
+        (203, "STATIC", "&To these parts:", 0x50020000, 10, 80, 120, 8),
         # LBS_EXTENDEDSEL: several parts at once.
-        (204, "LISTBOX", "", 0x50A10941, 10, 90, 210, 60),
-        (207, "BUTTON", "Select &All", 0x50010000, 230, 90, 60, 14),
-        (208, "BUTTON", "Select &None", 0x50010000, 230, 108, 60, 14),
-        (1, "BUTTON", "&Copy Layout", 0x50010001, 230, 15, 60, 14),
-        (2, "BUTTON", "C&lose", 0x50010000, 230, 33, 60, 14),
-        (205, "STATIC", "Text", 0x50020000, 10, 156, 280, 8),
+        (204, "LISTBOX", "", 0x50B10941, 10, 90, 270, 60),
+        (207, "BUTTON", "Select &All", 0x50010000, 290, 90, 60, 14),
+        (208, "BUTTON", "Select &None", 0x50010000, 290, 108, 60, 14),
+        (205, "STATIC", "Text", 0x50020000, 10, 156, 340, 8),
     ])
 
 

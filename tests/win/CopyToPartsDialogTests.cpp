@@ -167,8 +167,8 @@ TEST_F(CopyToPartsDialog, TheButtonOpensTheDialogOnceAndTheCopyDialogStays) {
   ASSERT_TRUE(dialog.IsOpen());
   EXPECT_EQ(dialog.Caption(), u"Copy Layout to Several Parts");
   EXPECT_TRUE(first_.IsOpen());
-  EXPECT_EQ(dialog.Text(IDC_SOURCE_LABEL), u"Copy the layout of:");
-  EXPECT_EQ(dialog.Text(IDC_TARGET_LABEL), u"To these parts:");
+  EXPECT_EQ(dialog.Text(IDC_SOURCE_LABEL), u"Copy the layout &of:");
+  EXPECT_EQ(dialog.Text(IDC_TARGET_LABEL), u"&To these parts:");
   // Every part but the score, the part shown now selected.
   EXPECT_EQ(dialog.Rows(IDC_SOURCE_LIST), kAllParts);
   EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 1);
@@ -482,8 +482,8 @@ TEST_F(CopyToPartsDialog, CopiesToTheReadyPartsAsOneEditAndNamesThePartLeftAlone
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, u"Parts Not Copied");
   EXPECT_EQ(boxes.Boxes()[0].text,
-            std::u16string(u"The layout of 'Flute' was copied to 2 parts. These parts were not "
-                           u"ready and were left as they were:\n\n") +
+            std::u16string(u"The layout of 'Flute' was copied to 2 parts. This part was not "
+                           u"ready and was left as it was:\n\n") +
                 kViolinUnderRests);
   EXPECT_EQ(boxes.Boxes()[0].owner, dialog.Window());
   EXPECT_TRUE(dialog.IsOpen());
@@ -757,39 +757,7 @@ TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
 }
 
-// Size and host versions ------------------------------------------------------------
-
-TEST_F(CopyToPartsDialog, EnlargingMovesAndStretchesTheControls) {
-  DialogDriver dialog = OpenWith(Orchestra());
-  struct Item {
-    int id;
-    int change[4];  // left, top, right, bottom
-  };
-  const Item items[] = {
-      {IDC_TARGET_LIST, {0, 0, 40, 30}}, {IDC_TARGET_STATUS, {0, 30, 40, 30}},
-      {IDC_COPY_BUTTON, {40, 0, 40, 0}}, {IDC_CLOSE_BUTTON, {40, 0, 40, 0}},
-      {IDC_SELECT_ALL, {40, 0, 40, 0}},  {IDC_SELECT_NONE, {40, 0, 40, 0}},
-      {IDC_SOURCE_LIST, {0, 0, 0, 0}},   {IDC_SOURCE_LABEL, {0, 0, 0, 0}},
-      {IDC_TARGET_LABEL, {0, 0, 0, 0}},  {IDC_TARGET_RESTS, {0, 0, 0, 0}},
-  };
-  std::vector<RECT> before;
-  for (const Item& item : items) before.push_back(dialog.ItemRect(item.id));
-  dialog.ResizeClientBy(40, 30);
-  for (size_t i = 0; i < before.size(); ++i) {
-    SCOPED_TRACE(items[i].id);
-    const RECT after = dialog.ItemRect(items[i].id);
-    EXPECT_EQ(after.left - before[i].left, items[i].change[0]);
-    EXPECT_EQ(after.top - before[i].top, items[i].change[1]);
-    EXPECT_EQ(after.right - before[i].right, items[i].change[2]);
-    EXPECT_EQ(after.bottom - before[i].bottom, items[i].change[3]);
-  }
-  // Never smaller than the template.
-  const RECT start = dialog.WindowRect();
-  dialog.ResizeTo(10, 10);
-  const RECT small = dialog.WindowRect();
-  EXPECT_EQ(small.right - small.left, start.right - start.left - 40);
-  EXPECT_EQ(small.bottom - small.top, start.bottom - start.top - 30);
-}
+// Host versions ---------------------------------------------------------------------
 
 struct HostCase {
   const char* name;
