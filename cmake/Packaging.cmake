@@ -52,6 +52,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${OSTREL_PUBLISHER})
+set(CPACK_OSTREL_COPYRIGHT ${OSTREL_COPYRIGHT})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${OSTREL_RELEASE_DIR})
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
@@ -65,6 +66,8 @@ set(CPACK_NSIS_DISPLAY_NAME "Ostrel Copy Part Layout")
 set(CPACK_NSIS_UNINSTALL_NAME "Uninstall ${PROJECT_NAME}")
 # Deflate keeps the installer's code under the zlib licence alone.
 set(CPACK_NSIS_COMPRESSOR zlib)
+# The licence page shows the licence as users get it in the zip.
+set(CPACK_RESOURCE_FILE_LICENSE ${OSTREL_RELEASE_TEXT_DIR}/LICENSE.txt)
 include(CPack)
 
 set(OSTREL_NSIS_SOURCES
@@ -83,13 +86,17 @@ add_custom_target(release_package ALL DEPENDS ${OSTREL_RELEASE_ZIP} ${OSTREL_REL
 add_test(NAME release.package_contents
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_release.py
     ${OSTREL_RELEASE_ZIP} ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL} ${CMAKE_SOURCE_DIR})
-# The installer under Wine: a silent install into a host's Plug-ins folder,
-# the plug-in working from there in the stand-in host, a silent uninstall.
+# The installer under Wine, as a table of cases: installs into every host
+# found or into a /D folder, upgrades and repairs, refusals that write
+# nothing, the folders page clicked through (SETUPDRIVER.EXE), the
+# uninstaller removing every copy; the plug-in working from a Plug-ins
+# folder in the stand-in host.
 add_test(NAME release.installer
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py
     ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
     $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
-    ${CMAKE_SOURCE_DIR}/LICENSE)
-set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}"
-  TIMEOUT ${WIN_SCRIPT_TEST_TIMEOUT})
+    ${CMAKE_SOURCE_DIR}/LICENSE $<TARGET_FILE:setup_driver>)
+# About twenty-five installs (silent, or through the pages) and their
+# uninstalls take 30 s on 2 cores: a limit of ten times that.
+set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
 set_tests_properties(release.package_contents PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})

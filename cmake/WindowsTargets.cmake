@@ -3,6 +3,30 @@
 # --- Dialog framework --------------------------------------------------------
 file(GLOB OSTREL_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/ui/*.cpp)
 
+# --- The thread model of the plug-in ----------------------------------------
+# The project is configured with the posix thread-model driver, which
+# GoogleTest needs (std::mutex). Linked with it, the DLL carries the winpthreads
+# library and imports what that needs (GetTickCount64, from Windows Vista on),
+# although the plug-in starts no thread. So the DLL and a copy of the core
+# library of its own are compiled and linked by the win32 thread-model driver
+# of the same GCC, through a launcher that swaps the driver: one CMake project
+# has one C++ compiler, and a second build tree for the DLL (ExternalProject
+# or a second preset) would configure and build everything twice and make the
+# test programs look for the DLL in another tree. The test programs and the
+# stand-in host keep the posix driver and the core library above.
+set(OSTREL_WIN32_THREAD_MODEL ${CMAKE_SOURCE_DIR}/cmake/win32-thread-model.sh)
+function(ostrel_win32_thread_model target)
+  set_target_properties(${target} PROPERTIES
+    C_COMPILER_LAUNCHER ${OSTREL_WIN32_THREAD_MODEL}
+    CXX_COMPILER_LAUNCHER ${OSTREL_WIN32_THREAD_MODEL}
+    CXX_LINKER_LAUNCHER ${OSTREL_WIN32_THREAD_MODEL})
+endfunction()
+
+add_library(ostrel_core_plugin STATIC ${OSTREL_CORE_SOURCES})
+target_include_directories(ostrel_core_plugin PUBLIC ${CMAKE_SOURCE_DIR})
+ostrel_warnings(ostrel_core_plugin)
+ostrel_win32_thread_model(ostrel_core_plugin)
+
 # --- The plug-in -------------------------------------------------------------
 add_library(OstrelCopyPartLayout SHARED
   ${OSTREL_PLUGIN_UI_SOURCES}
@@ -13,8 +37,9 @@ set_target_properties(OstrelCopyPartLayout PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugin)
 target_include_directories(OstrelCopyPartLayout PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(OstrelCopyPartLayout PRIVATE ostrel_core user32)
+target_link_libraries(OstrelCopyPartLayout PRIVATE ostrel_core_plugin user32)
 ostrel_warnings(OstrelCopyPartLayout)
+ostrel_win32_thread_model(OstrelCopyPartLayout)
 include(${CMAKE_SOURCE_DIR}/cmake/ProductInfo.cmake)
 ostrel_product_info(OstrelCopyPartLayout)
 # What the packages are made from: the built plug-in and the target that builds it.
@@ -119,7 +144,8 @@ gtest_discover_tests(findemo_tests
 
 # A program that is not the host and exports nothing: the plug-in finds no host.
 file(GLOB NOHOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/nohost/*.cpp)
-add_executable(nohost_tests ${NOHOST_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win/PluginModule.cpp)
+add_executable(nohost_tests ${NOHOST_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/simhost/win/PluginModule.cpp
+  ${CMAKE_SOURCE_DIR}/simhost/win/SettingsFolder.cpp)
 target_include_directories(nohost_tests PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(nohost_tests PROPERTIES
   OUTPUT_NAME NOHOST SUFFIX ".EXE"
@@ -140,6 +166,14 @@ add_test(NAME dll.binary_contract
     $<TARGET_FILE:OstrelCopyPartLayout> ${CMAKE_BINARY_DIR}/dll-check ${PROJECT_VERSION}
     ${CMAKE_SOURCE_DIR}/LICENSE)
 set_tests_properties(dll.binary_contract PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})
+
+# Works the installer's pages as a person would, for release.installer.
+add_executable(setup_driver ${CMAKE_SOURCE_DIR}/tests/installer/SetupDriver.cpp)
+set_target_properties(setup_driver PROPERTIES
+  OUTPUT_NAME SETUPDRIVER SUFFIX ".EXE"
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/installer)
+target_link_options(setup_driver PRIVATE -municode)
+ostrel_warnings(setup_driver)
 
 # --- The release packages: installer and zip ---------------------------------
 include(${CMAKE_SOURCE_DIR}/cmake/Packaging.cmake)

@@ -8,24 +8,23 @@
 #include "framework/data/FCSystemStaff.h"
 
 FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
-    : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
+    : __FCCopyBlockHandler(sourcePart, copyMultiMeasureRests) {}
 
 void FCCopyToPartsBlockHandler::AddDestination(FCPart* part) {
-  if (part == nullptr || part == sourcePart) return;
+  if (part == nullptr || part == sourcePart || part->IsIdentical(sourcePart)) return;
   Destination destination;
   destination.part = part;
   destinations.push_back(std::move(destination));
 }
 
 bool FCCopyToPartsBlockHandler::Execute() {
-  declined = false;
-  undoable = false;
   for (Destination& destination : destinations) {
     destination.verdict = FCPartVerdict();
     destination.refused.Clear();
     destination.written = false;
   }
   if (sourcePart == nullptr) return false;
+  if (!AskBeforeCopy()) return false;
   FCPartLayout layout;
   if (!layout.ReadSwitched(sourcePart, copyMultiMeasureRests, false)) {
     for (Destination& destination : destinations)
@@ -33,9 +32,11 @@ bool FCCopyToPartsBlockHandler::Execute() {
     return false;
   }
 
-  bool asked = false;
+  // Each part is judged again as it is written: the dialog's verdicts may be
+  // older than what the host holds now.
   for (Destination& destination : destinations) {
-    if (!destination.part->SwitchToChecked()) {
+    FCPartSwitch switched(*destination.part, FCPartSwitch::kChecked);
+    if (!switched.IsShown()) {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
       continue;
     }
@@ -43,26 +44,13 @@ bool FCCopyToPartsBlockHandler::Execute() {
     staves.LoadAllForNumber(0);
     layout.Judge(staves, destination.verdict);
     if (destination.verdict.IsReady()) {
-      // Without an open edit nothing could undo the copy: the user decides,
-      // once, before the first write.
-      if (!asked) {
-        asked = true;
-        undoable = GetUndoBlock() != nullptr;
-        if (!undoable && !ProceedWithoutUndo()) {
-          declined = true;
-          destination.part->SwitchBack();
-          return false;
-        }
-      }
       layout.WriteInto(destination.refused);
       destination.written = true;
     }
-    destination.part->SwitchBack();
+    switched.SwitchBack();
   }
   return GetWrittenCount() > 0;
 }
-
-bool FCCopyToPartsBlockHandler::ProceedWithoutUndo() { return true; }
 
 const FCCopyToPartsBlockHandler::Destination* FCCopyToPartsBlockHandler::GetDestination(
     int32_t index) const {

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "copy/FCCopyBlockHandler.h"
 #include "copy/FCCopyRefusals.h"
 #include "copy/FCPartVerdict.h"
-#include "framework/core/FCUndoBlock.h"
 
 class FCPart;
 
-class FCCopyToPartsBlockHandler : public __FCUndoBlockHandler {
+class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
  public:
   struct Destination {
     FCPart* part = nullptr;  // not owned
@@ -33,29 +33,17 @@ class FCCopyToPartsBlockHandler : public __FCUndoBlockHandler {
   FCCopyToPartsBlockHandler& operator=(FCCopyToPartsBlockHandler&&) = delete;
 
   // Appends a destination, in copy order; the part must outlive the handler.
-  // The source itself and null are not taken.
+  // Null and the source (the same part of the same document) are not taken.
   void AddDestination(FCPart* part);
 
   // True when at least one part was written; false when none was ready, the
   // source could not be read, or the copy was declined.
   bool Execute() override;
 
-  // Asked once, before the first write, only when the host opened no edit,
-  // so that the copy could not be undone: true writes anyway. This one
-  // answers true; the dialog asks the user.
-  virtual bool ProceedWithoutUndo();
-
   int32_t GetDestinationCount() const { return static_cast<int32_t>(destinations.size()); }
   // Null outside 0 to count - 1.
   const Destination* GetDestination(int32_t index) const;
   int32_t GetWrittenCount() const;
-
-  FCPart* sourcePart;  // not owned
-  bool copyMultiMeasureRests;
-  // ProceedWithoutUndo answered false: nothing was written.
-  bool declined = false;
-  // The parts were written inside an open host edit, which can undo them.
-  bool undoable = false;
 
  private:
   std::vector<Destination> destinations;

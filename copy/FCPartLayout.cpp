@@ -31,7 +31,7 @@ void CopyLayoutFields(const FCMeasure& source, FCMeasure& destination) {
 }
 
 // Whether the current part has any entry, in any layer, in the measure on
-// any of the staves.
+// any of the staves, asked staff by staff up to the first that has one.
 bool HasEntries(int32_t measure, const FCSystemStaves& staves) {
   for (int32_t index = 0; index < staves.GetCount(); ++index) {
     const FCSystemStaff* staff = staves.GetItemAt(index);
@@ -57,15 +57,16 @@ int32_t CoveredFrom(const FCMultiMeasureRest& rest, int32_t* last) {
 const char* FCPartLayout::ClassName() const { return "FCPartLayout"; }
 
 void FCPartLayout::Read(FCPart* source, bool withRests) {
-  source->SwitchTo();
+  FCPartSwitch switched(*source, FCPartSwitch::kUnchecked);
   ReadCurrentPart(withRests, false);
-  source->SwitchBack();
+  switched.SwitchBack();
 }
 
 bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly) {
-  if (!source->SwitchToChecked()) return false;
+  FCPartSwitch switched(*source, FCPartSwitch::kChecked);
+  if (!switched.IsShown()) return false;
   ReadCurrentPart(withRests, checksOnly);
-  source->SwitchBack();
+  switched.SwitchBack();
   return true;
 }
 
@@ -106,17 +107,17 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
     return;
   }
   if (!withMultiMeasureRests) return;
-  // Each measure once: the first staff with an entry decides it.
+  // Each measure once, however many rests cover it; a measure is decided by
+  // the first staff with an entry.
   std::set<int32_t> examined;
   std::set<int32_t> blocked;
   for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
     int32_t last = 0;
-    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure)
       if (examined.insert(measure).second && HasEntries(measure, destinationStaves))
         blocked.insert(measure);
-    }
   }
   verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
   if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;

@@ -42,7 +42,9 @@ class FCPartLayout : public __FCBase {
   int32_t GetStaffCount() const { return staves.GetCount(); }
 
   // The verdict for the current part: the staff counts, then every measure
-  // under the source's multimeasure rests in which the part has an entry.
+  // under the source's multimeasure rests in which the part has an entry, in
+  // any layer and on any of its staves, each measure read once however many
+  // rests cover it.
   void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
 
   // Writes the layout into the current part. A refused save ends the writing

@@ -36,6 +36,49 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
   }
 }
 
+void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
+                                    FCString& title) const {
+  switch (kind) {
+    case kReady:
+    // Never the one-part copy's: without the switch it reads the part shown.
+    case kUnavailable:
+      message.SetCString("");
+      title.SetCString("");
+      return;
+    case kStaffCountDiffers: {
+      FCString partName;
+      source.GetDisplayName(partName);
+      message.SetCString("The '");
+      message.AppendString(partName);
+      message.AppendCString("' part has ");
+      message.AppendInteger(sourceStaffCount);
+      message.AppendCString(sourceStaffCount == 1 ? " staff" : " staves");
+      message.AppendCString(".\nThis part has ");
+      message.AppendInteger(partStaffCount);
+      message.AppendCString(partStaffCount == 1 ? " staff" : " staves");
+      message.AppendCString(
+          ".\n\nThe layout can only be copied if the number of staves are identical in the "
+          "source and destination parts.");
+      title.SetCString("Error - Can't Copy");
+      return;
+    }
+    case kEntriesUnderRests:
+      // One measure: "in measure #13"; more: "in measures 13–16, 41".
+      if (blockedMeasures.size() == 1) {
+        message.SetCString("The current part has note/rest entries in measure #");
+        message.AppendInteger(blockedMeasures.front());
+      } else {
+        message.SetCString("The current part has note/rest entries in measures ");
+        FCCopyRefusals::AppendRanges(blockedMeasures, message);
+      }
+      message.AppendCString(
+          ", where a multi-measure rest needs to be placed.\n\nClear the measures that cover "
+          "multi-measure rests before you copy the layout.");
+      title.SetCString("Multi-measure Rest Error");
+      return;
+  }
+}
+
 void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
                 std::vector<FCPartVerdict>& verdicts) {
   verdicts.assign(parts.size(), FCPartVerdict());
@@ -47,13 +90,18 @@ void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FC
   }
   for (size_t index = 0; index < parts.size(); ++index) {
     FCPart* part = parts[index];
-    if (part == nullptr || !part->SwitchToChecked()) {
+    if (part == nullptr) {
+      verdicts[index].kind = FCPartVerdict::kUnavailable;
+      continue;
+    }
+    FCPartSwitch switched(*part, FCPartSwitch::kChecked);
+    if (!switched.IsShown()) {
       verdicts[index].kind = FCPartVerdict::kUnavailable;
       continue;
     }
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
     layout.Judge(staves, verdicts[index]);
-    part->SwitchBack();
+    switched.SwitchBack();
   }
 }

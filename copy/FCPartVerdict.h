@@ -27,6 +27,10 @@ class FCPartVerdict : public __FCBase {
   // Replaces the text: "ready"; "2 staves (Flute has 1)"; "notes under
   // Flute's multi-measure rests in measures 13–16, 41".
   void Describe(const FCString& sourceName, FCString& text) const;
+  // Replaces both with the one-part copy's refusal, for the error box it
+  // shows; the source part is asked for its name only when the text names it.
+  // A ready or unavailable verdict empties both.
+  void DescribeRefusal(const FCPart& source, FCString& message, FCString& title) const;
 
   Kind kind = kReady;
   int32_t sourceStaffCount = 0;

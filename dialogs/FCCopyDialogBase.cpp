@@ -6,6 +6,23 @@
 #include "host/FinaleHost.h"
 #include "plugin/CommandShell.h"
 
+// Constant-initialised: the plug-in runs no code of its own at load time.
+__FCCopyDialog* __FCCopyDialog::firstDialog = nullptr;
+int32_t __FCCopyInProgress::held = 0;
+
+void __FCCopyDialog::Register() {
+  nextDialog = firstDialog;
+  firstDialog = this;
+}
+
+__FCCopyDialog::~__FCCopyDialog() {
+  for (__FCCopyDialog** link = &firstDialog; *link != nullptr; link = &(*link)->nextDialog)
+    if (*link == this) {
+      *link = nextDialog;
+      break;
+    }
+}
+
 void __FCCopyDialog::InitWindow() {
   FCResourceWindow::InitWindow();
   firstClientWidth = clientWidth;
@@ -126,4 +143,34 @@ void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) { part.GetD
 std::u16string __FCCopyDialog::TextOf(const FCString& text) {
   return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
                                     : std::u16string();
+}
+
+bool __FCCopyDialog::BeepWhileCopying() {
+  if (!__FCCopyInProgress::IsActive()) return false;
+  Beep();
+  return true;
+}
+
+void __FCCopyDialog::ReportOutOfMemory() {
+  FCString message;
+  message.SetCString("There was not enough memory to copy the layout. Nothing was changed.");
+  FCString title;
+  title.SetCString("Error - Can't Copy");
+  ui->AlertError(&message, &title, BoxOwner());
+}
+
+// __FCCopyInProgress ------------------------------------------------------------------
+
+__FCCopyInProgress::__FCCopyInProgress() {
+  if (held++ == 0) HoldEveryDialog(true);
+}
+
+__FCCopyInProgress::~__FCCopyInProgress() {
+  if (--held == 0) HoldEveryDialog(false);
+}
+
+void __FCCopyInProgress::HoldEveryDialog(bool hold) {
+  for (__FCCopyDialog* dialog = __FCCopyDialog::firstDialog; dialog != nullptr;
+       dialog = dialog->nextDialog)
+    dialog->HoldDisabled(hold);
 }

@@ -2,8 +2,9 @@
 // sorted as listed, the names they show, the beep of a press that cannot be
 // answered, the redraw after a committed copy, the question before a copy
 // that the host's undo could not take back, the warning text after a copy
-// the host partly refused, and the table that says how each control follows
-// a resize of the dialog.
+// the host partly refused, the box after a copy that ran out of memory, the
+// table that says how each control follows a resize of the dialog, and the
+// state of a copy that runs, which holds every copy dialog still.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,8 @@ class __FCCopyDialog : public FCResourceWindow {
     uint8_t follow;
   };
 
+  ~__FCCopyDialog() override;
+
   // The size limits, and each control's place at the window's first size,
   // from which every later size is laid out.
   void InitWindow() override;
@@ -61,6 +64,11 @@ class __FCCopyDialog : public FCResourceWindow {
   static void DisplayName(const FCPart& part, FCString& name);
   // The text's UTF-16 units.
   static std::u16string TextOf(const FCString& text);
+  // While a copy runs, a press that could change the host or start another
+  // copy only beeps: true when it beeped.
+  static bool BeepWhileCopying();
+  // The error box after an allocation failed in a copy that changed nothing.
+  void ReportOutOfMemory();
 
  protected:
   // `ui` is not owned; the rules are a static table of the dialog's.
@@ -70,7 +78,9 @@ class __FCCopyDialog : public FCResourceWindow {
         ui(ui),
         resizeRules(rules),
         resizeRuleCount(count),
-        firstPlaces(count) {}
+        firstPlaces(count) {
+    Register();
+  }
 
   // The window that the dialog's message boxes are shown over: this dialog,
   // or when its window is not visible another visible dialog of the
@@ -83,6 +93,13 @@ class __FCCopyDialog : public FCResourceWindow {
   FCUI* ui;  // not owned
 
  private:
+  friend class __FCCopyInProgress;
+
+  // Every copy dialog object there is, for the state of a running copy.
+  void Register();
+  static __FCCopyDialog* firstDialog;
+  __FCCopyDialog* nextDialog = nullptr;
+
   // Moves and sizes the controls by the resize table, in one batch: each
   // one where the table puts it for this client size, measured from its
   // first place, so that a list cut to whole rows never drifts.
@@ -96,6 +113,30 @@ class __FCCopyDialog : public FCResourceWindow {
   int32_t firstClientWidth = 0;
   int32_t firstClientHeight = 0;
   std::vector<RECT> firstPlaces;
+};
+
+// A copy of either dialog that runs, from the press of its button until its
+// last message box is closed: the question before it, the boxes after it.
+// A message box's loop keeps dispatching both dialogs' messages; while this
+// is held both dialogs are disabled, and the presses that could change the
+// host or start another copy only beep (BeepWhileCopying). Released on every
+// way out of the copy, exceptions included.
+class __FCCopyInProgress {
+ public:
+  __FCCopyInProgress();
+  ~__FCCopyInProgress();
+
+  // not copyable, not moveable
+  __FCCopyInProgress(const __FCCopyInProgress&) = delete;
+  __FCCopyInProgress& operator=(const __FCCopyInProgress&) = delete;
+  __FCCopyInProgress(__FCCopyInProgress&&) = delete;
+  __FCCopyInProgress& operator=(__FCCopyInProgress&&) = delete;
+
+  static bool IsActive() { return held > 0; }
+
+ private:
+  static void HoldEveryDialog(bool hold);
+  static int32_t held;
 };
 
 // A copy handler as the dialogs run it: without an open host edit it asks

@@ -1,6 +1,7 @@
 #include "dialogs/FCCopyPartDialog.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,7 @@ FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
 }
 
 void FCCopyPartDialog::OnOk() {
+  if (BeepWhileCopying()) return;
   FCPart* part = PartInRow(partList->GetSelectedItem());
   if (part != nullptr)
     CopyFrom(part);
@@ -175,50 +177,61 @@ void FCCopyPartDialog::OnOk() {
 }
 
 void FCCopyPartDialog::CopyFrom(FCPart* part) {
-  // The question asked during a copy keeps dispatching the dialogs'
-  // messages: a second press, here or in the several-parts dialog, must not
-  // start a copy inside the first.
-  if (layoutCopyRunning) {
-    Beep();
-    return;
-  }
+  // The boxes of a copy keep dispatching the dialogs' messages: a second
+  // press, here or in the several-parts dialog, must not start a copy
+  // inside the first.
+  if (BeepWhileCopying()) return;
+  __FCCopyInProgress copying;
+  // The copy's own parts, made without asking the host: a message box's
+  // loop runs this window's timer, which may reload the dialog's parts.
+  FCPart source(part->GetPartID(), part->GetDocument());
+  // The part the status line names: the copy is for it, and for no other.
+  FCPart destination(currentPart != nullptr ? currentPart->GetPartID() : 0,
+                     currentPart != nullptr ? currentPart->GetDocument() : 0);
   const bool withRests = multiMeasureRestsCheckbox->GetCheck() != 0;
-  FCUndoBlock undoBlock;
-  __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(part, withRests, this);
-  FCString partName;
-  DisplayName(*part, partName);
-  FCString undoName;
-  undoName.SetCString("Copy Layout ( from ");
-  undoName.AppendString(partName);
-  undoName.AppendCString(")");
-  const uint16_t sourceID = part->GetPartID();
-  const uint16_t destinationID = currentPart != nullptr ? currentPart->GetPartID() : 0;
-  FCString destinationName;
-  if (currentPart != nullptr) DisplayName(*currentPart, destinationName);
-
-  // A message box's modal loop keeps running this window's timer, which may
-  // reload the parts: `part` is not used once the copy has started.
-  layoutCopyRunning = true;
-  const bool written = undoBlock.Run(&handler, &undoName);
-  layoutCopyRunning = false;
-  if (written) {
-    RedrawEditedRegions();
-    // "Copied Flute's layout onto Oboe."
-    FCString report;
-    report.SetCString(handler.refused.IsEmpty() ? "Copied " : "Partly copied ");
-    report.AppendString(partName);
-    report.AppendCString("'s layout onto ");
-    report.AppendString(destinationName);
-    report.AppendCString(".");
-    copyReport = TextOf(report);
-    reportedSourceID = sourceID;
-    reportedDestinationID = destinationID;
-    reportedWithRests = withRests;
-    UpdateStatus();
-    if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
-  } else if (!handler.declined) {
-    ui->AlertError(&handler.message, &handler.title, BoxOwner());
+  bool written = false;
+  try {
+    __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(&source, withRests, this);
+    if (currentPart != nullptr) handler.destinationPart = &destination;
+    FCString partName;
+    DisplayName(source, partName);
+    FCString undoName;
+    undoName.SetCString("Copy Layout ( from ");
+    undoName.AppendString(partName);
+    undoName.AppendCString(")");
+    FCString destinationName;
+    if (currentPart != nullptr) DisplayName(destination, destinationName);
+    FCUndoBlock undoBlock;
+    written = undoBlock.Run(&handler, &undoName);
+    if (written) {
+      RedrawEditedRegions();
+      ReportInStatus(partName, destinationName, handler.refused.IsEmpty());
+      reportedSourceID = source.GetPartID();
+      reportedDestinationID = destination.GetPartID();
+      reportedWithRests = withRests;
+      UpdateStatus();
+      if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
+    } else if (!handler.declined) {
+      ui->AlertError(&handler.message, &handler.title, BoxOwner());
+    }
+  } catch (const std::bad_alloc&) {
+    // Before the edit was committed the undo block cancelled it, and the
+    // document is as it was; after, the copy stands and only what it would
+    // have said is missing.
+    if (!written) ReportOutOfMemory();
   }
+}
+
+// "Copied Flute's layout onto Oboe."
+void FCCopyPartDialog::ReportInStatus(const FCString& sourceName, const FCString& destinationName,
+                                      bool whole) {
+  FCString report;
+  report.SetCString(whole ? "Copied " : "Partly copied ");
+  report.AppendString(sourceName);
+  report.AppendCString("'s layout onto ");
+  report.AppendString(destinationName);
+  report.AppendCString(".");
+  copyReport = TextOf(report);
 }
 
 void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
@@ -233,6 +246,7 @@ void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
 }
 
 void FCCopyPartDialog::ViewSelected() {
+  if (BeepWhileCopying()) return;
   FCPart* selected = PartInRow(partList->GetSelectedItem());
   if (selected == nullptr) {
     Beep();
@@ -292,6 +306,7 @@ void FCCopyPartDialog::CloseWindow() {
   rememberedMultiMeasureRests = multiMeasureRestsCheckbox->GetCheck() != 0;
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
+  SaveSettings();
 }
 
 bool FCCopyPartDialog::HandleCommand(FCControl* control) {
@@ -301,7 +316,8 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     return true;
   }
   if (control == severalPartsButton) {
-    ShowCopyToPartsDialog();
+    // Opening the dialog judges the parts, switching the host's current part.
+    if (!BeepWhileCopying()) ShowCopyToPartsDialog();
     return true;
   }
   if (control == partList) {
@@ -309,7 +325,12 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     UpdateStatus();
   }
   if (control == multiMeasureRestsCheckbox) {
-    ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+    // The several-parts dialog cannot judge its parts again under a copy:
+    // the box goes back to the one choice both dialogs show.
+    if (BeepWhileCopying())
+      ShowRestsChoice();
+    else
+      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
     UpdateStatus();
   }
   return false;

@@ -58,6 +58,8 @@ class FCCopyPartDialog : public __FCCopyDialog {
   bool NamesChanged();
   // The status line: the last copy while it still holds, else the part shown.
   void UpdateStatus();
+  // The status line's report of a copy that wrote the layout, whole or not.
+  void ReportInStatus(const FCString& sourceName, const FCString& destinationName, bool whole);
   // The warning after a copy in which the host refused some saves.
   void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.

@@ -1,6 +1,7 @@
 #include "dialogs/FCCopyToPartsDialog.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
@@ -271,9 +272,12 @@ void FCCopyToPartsDialog::EnableCopy(bool enable) {
 }
 
 void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
-  // The host's current part is switched while a copy runs; reading then
-  // would read what the copy is in the middle of.
-  if (layoutCopyRunning) return;
+  // Judging switches the host's current part: not while a copy runs.
+  if (__FCCopyInProgress::IsActive()) return;
+  Reload(judgeAgain);
+}
+
+void FCCopyToPartsDialog::Reload(bool judgeAgain) {
   FCParts fresh;
   LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
@@ -320,6 +324,15 @@ void FCCopyToPartsDialog::ShowRenamedParts() {
   UpdateStatus();
 }
 
+void FCCopyToPartsDialog::ShowJudgedChoice() {
+  for (size_t row = 0; row < sourceRows.size(); ++row)
+    if (sourceRows[row].partID == judgedSourceID) {
+      sourceList->SetSelectedItem(static_cast<int32_t>(row));
+      break;
+    }
+  multiMeasureRestsCheckbox->SetCheck(judgedWithRests ? 1 : 0);
+}
+
 void FCCopyToPartsDialog::ShowRestsChoice() {
   if (windowHandle == nullptr) return;
   if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
@@ -342,7 +355,8 @@ void FCCopyToPartsDialog::SelectNone() {
 void FCCopyToPartsDialog::OnOk() {
   // A message box of a copy keeps dispatching this window's messages: a
   // second press must not start a copy inside the first.
-  if (copying || layoutCopyRunning || !canCopy) {
+  if (BeepWhileCopying()) return;
+  if (!canCopy) {
     Beep();
     return;
   }
@@ -350,64 +364,69 @@ void FCCopyToPartsDialog::OnOk() {
 }
 
 void FCCopyToPartsDialog::CopyToParts() {
-  // The copy works on parts of its own, found again by ID: the dialog's
-  // parts may be reloaded by the timer while a message box is open.
-  FCParts copyParts;
-  LoadSortedParts(copyParts);
-  FCPart* source = FindPart(copyParts, judgedSourceID);
-  if (source == nullptr) {
-    Beep();
-    return;
-  }
-  FCString sourceName;
-  DisplayName(*source, sourceName);
-
-  __FCAskingCopyHandler<FCCopyToPartsBlockHandler> handler(
-      source, multiMeasureRestsCheckbox->GetCheck() != 0, this);
-  std::vector<std::u16string> notReady;
-  FCString name;
-  for (size_t row = 0; row < targetRows.size(); ++row) {
-    if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
-    FCPart* part = FindPart(copyParts, targetRows[row].partID);
-    if (part == nullptr) continue;
-    if (row < targetVerdicts.size() && targetVerdicts[row].IsReady()) {
-      handler.AddDestination(part);
-    } else if (row < targetVerdicts.size()) {
-      DisplayName(*part, name);
-      notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row]));
+  __FCCopyInProgress copying;
+  bool written = false;
+  try {
+    // The copy works on parts of its own, found again by ID: the dialog's
+    // parts may be reloaded by the timer while a message box is open.
+    FCParts copyParts;
+    LoadSortedParts(copyParts);
+    FCPart* source = FindPart(copyParts, judgedSourceID);
+    if (source == nullptr) {
+      Beep();
+      return;
     }
-  }
-  const int32_t count = handler.GetDestinationCount();
-  if (count == 0) {
-    Beep();
-    return;
-  }
+    FCString sourceName;
+    DisplayName(*source, sourceName);
 
-  // "Copy Layout (from Flute to 3 parts)"
-  FCString undoName;
-  undoName.SetCString("Copy Layout (from ");
-  undoName.AppendString(sourceName);
-  undoName.AppendCString(" to ");
-  undoName.AppendInteger(count);
-  undoName.AppendCString(count == 1 ? " part)" : " parts)");
+    __FCAskingCopyHandler<FCCopyToPartsBlockHandler> handler(
+        source, multiMeasureRestsCheckbox->GetCheck() != 0, this);
+    std::vector<std::u16string> notReady;
+    FCString name;
+    for (size_t row = 0; row < targetRows.size(); ++row) {
+      if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
+      FCPart* part = FindPart(copyParts, targetRows[row].partID);
+      if (part == nullptr) continue;
+      if (row < targetVerdicts.size() && targetVerdicts[row].IsReady()) {
+        handler.AddDestination(part);
+      } else if (row < targetVerdicts.size()) {
+        DisplayName(*part, name);
+        notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row]));
+      }
+    }
+    const int32_t count = handler.GetDestinationCount();
+    if (count == 0) {
+      Beep();
+      return;
+    }
 
-  copying = true;
-  layoutCopyRunning = true;
-  FCUndoBlock undoBlock;
-  const bool written = undoBlock.Run(&handler, &undoName);
-  layoutCopyRunning = false;
-  if (written) RedrawEditedRegions();
-  // What the parts can take now, shown while the messages are read.
-  RefreshParts(true);
-  if (written) {
-    ReportInStatus(sourceName, handler);
-    reportedSourceID = judgedSourceID;
-    reportedWithRests = judgedWithRests;
-    reportedTargets = SelectedTargetIDs();
-    UpdateStatus();
+    // "Copy Layout (from Flute to 3 parts)"
+    FCString undoName;
+    undoName.SetCString("Copy Layout (from ");
+    undoName.AppendString(sourceName);
+    undoName.AppendCString(" to ");
+    undoName.AppendInteger(count);
+    undoName.AppendCString(count == 1 ? " part)" : " parts)");
+
+    FCUndoBlock undoBlock;
+    written = undoBlock.Run(&handler, &undoName);
+    if (written) RedrawEditedRegions();
+    // What the parts can take now, shown while the messages are read.
+    Reload(true);
+    if (written) {
+      ReportInStatus(sourceName, handler);
+      reportedSourceID = judgedSourceID;
+      reportedWithRests = judgedWithRests;
+      reportedTargets = SelectedTargetIDs();
+      UpdateStatus();
+    }
+    ReportCopy(sourceName, handler, written, notReady);
+  } catch (const std::bad_alloc&) {
+    // Before the edit was committed the undo block cancelled it, and the
+    // document is as it was; after, the copy stands and only what it would
+    // have said is missing.
+    if (!written) ReportOutOfMemory();
   }
-  ReportCopy(sourceName, handler, written, notReady);
-  copying = false;
 }
 
 // "Copied Viola's layout onto 5 parts.", "Copied Viola's layout onto Oboe."
@@ -509,6 +528,7 @@ void FCCopyToPartsDialog::CloseWindow() {
   if (windowHandle != nullptr) KillTimer(windowHandle, kPollTimerID);
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
+  SaveSettings();
 }
 
 bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
@@ -521,14 +541,22 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
     SelectNone();
     return true;
   }
-  if (control == multiMeasureRestsCheckbox)
-    ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
   // List notifications and the box's clicks alike: judge again only when
   // the source or the rests choice is not what the verdicts were judged for.
   if (control == sourceList || control == multiMeasureRestsCheckbox) {
-    if (SelectedSourceID() != judgedSourceID ||
-        (multiMeasureRestsCheckbox->GetCheck() != 0) != judgedWithRests)
-      RefreshParts(true);
+    const bool changed = SelectedSourceID() != judgedSourceID ||
+                         (multiMeasureRestsCheckbox->GetCheck() != 0) != judgedWithRests;
+    if (!changed) return false;
+    if (BeepWhileCopying()) {
+      // Judging now would switch the host's current part under the copy:
+      // the choice goes back to what the verdicts shown were judged for.
+      ShowJudgedChoice();
+      return false;
+    }
+    // The copy dialog shows the same choice.
+    if (control == multiMeasureRestsCheckbox)
+      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+    RefreshParts(true);
     return false;
   }
   if (control == targetList) UpdateStatus();

@@ -58,9 +58,13 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
     bool operator==(const Row& other) const { return partID == other.partID && text == other.text; }
   };
 
+  // RefreshParts, also while a copy runs.
+  void Reload(bool judgeAgain);
   // Judges the target parts against the selected source and shows the
   // result: rows, status line and the copy button.
   void Judge();
+  // The source row and the rests box as the verdicts were judged for them.
+  void ShowJudgedChoice();
   void ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID);
   void ShowTargetRows(const std::vector<Row>& rows);
   // Status line and copy button after a change of the target selection.
@@ -103,8 +107,6 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   bool judgedWithRests = false;
   std::u16string shownStatus;
   bool canCopy = false;
-  // From the press of the copy button until its messages are answered.
-  bool copying = false;
   // The status line's report of the last copy, empty when there is none, and
   // what it was done with.
   std::u16string copyReport;

@@ -261,20 +261,21 @@ int32_t FX_StartFinaleEdit_UTF16(const char16_t* name) {
   return host(Slot(name), FXT_VERSION);
 }
 
+// The count is taken off once the host has answered: a request that does
+// not come back leaves the edit counted, so that it can still be cancelled.
 int32_t FX_EndFinaleEdit() {
   if (editNestingCount <= 0) return 1;  // nothing open: ignored
-  --editNestingCount;
   Fn1 host = Find<Fn1>(kEndFinaleEdit);
-  if (host == nullptr) return 0;
-  return host(FXT_VERSION);
+  const int32_t result = host != nullptr ? host(FXT_VERSION) : 0;
+  --editNestingCount;
+  return result;
 }
 
 void FX_CancelFinaleEdit() {
   if (editNestingCount <= 0) return;
-  --editNestingCount;
   Fn1 host = Find<Fn1>(kCancelFinaleEdit);
-  if (host == nullptr) return;
-  host(FXT_VERSION);
+  if (host != nullptr) host(FXT_VERSION);
+  --editNestingCount;
 }
 
 // Document, parts and view ----------------------------------------------------

@@ -20,5 +20,10 @@ void ShareRestsChoice(bool withRests);
 // first; null when none is.
 FCResourceWindow* VisiblePluginDialog();
 
-// Destroys the dialogs and the UI services object (FinaleExtensionTerminate).
+// Writes the remembered choices and dialog placements to the user's
+// settings file; asked for by each dialog when it closes.
+void SaveSettings();
+
+// Closes and destroys the dialogs, saves the settings and destroys the UI
+// services object (FinaleExtensionTerminate).
 void TearDown();

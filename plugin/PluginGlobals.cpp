@@ -1,4 +1,3 @@
 #include "plugin/PluginGlobals.h"
 
 bool rememberedMultiMeasureRests = false;
-bool layoutCopyRunning = false;

@@ -5,6 +5,3 @@
 // false at load, true after FinaleExtensionInit, and what the box showed when
 // the dialog last closed.
 extern bool rememberedMultiMeasureRests;
-// A layout copy of either dialog is writing, maybe waiting for the user's
-// answer in a message box, whose loop keeps dispatching the dialogs' messages.
-extern bool layoutCopyRunning;

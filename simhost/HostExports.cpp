@@ -36,6 +36,7 @@ void Record(const char* function, std::vector<uint32_t> args, std::string text =
   call.currentPartID = SimHost::Get().Documents().CurrentPartID();
   call.address = std::move(address);
   SimHost::Get().Log().Record(std::move(call));
+  SimHost::Get().Called(function);
 }
 
 // The record address words of a record call (three for the percent companion).

@@ -1,5 +1,8 @@
 #include "simhost/SimHost.h"
 
+#include <exception>
+#include <new>
+
 namespace simhost {
 
 SimHost& SimHost::Get() {
@@ -14,6 +17,7 @@ void SimHost::Reset() {
   dialogs_.Reset();
   moduleName_ = "FINALE.EXE";
   missing_.clear();
+  ThrowAt("", 0);
 }
 
 void SimHost::SetMissing(const std::string& function, bool missing) {
@@ -24,5 +28,16 @@ void SimHost::SetMissing(const std::string& function, bool missing) {
 }
 
 bool SimHost::IsMissing(const std::string& function) const { return missing_.count(function) != 0; }
+
+void SimHost::ThrowAt(const std::string& function, int n) {
+  throwingFunction_ = function;
+  callsBeforeThrow_ = n;
+}
+
+void SimHost::Called(const std::string& function) {
+  if (callsBeforeThrow_ <= 0 || function != throwingFunction_) return;
+  if (std::uncaught_exceptions() > 0) return;
+  if (--callsBeforeThrow_ == 0) throw std::bad_alloc();
+}
 
 }  // namespace simhost

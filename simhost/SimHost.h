@@ -43,6 +43,16 @@ class SimHost {
   void SetMissing(const std::string& function, bool missing = true);
   bool IsMissing(const std::string& function) const;
 
+  // A host call that throws, standing in for any failure that unwinds
+  // through the plug-in: counted from now, the n-th call of `function`
+  // (after it is logged, before the host acts on it) throws std::bad_alloc.
+  // Calls made while an exception is already on its way are not counted and
+  // answer as usual. For the plug-in's code built into the test program:
+  // nothing may unwind into a real plug-in DLL. 0 throws nothing.
+  void ThrowAt(const std::string& function, int n);
+  // Each host function tells the host it was called.
+  void Called(const std::string& function);
+
  private:
   SimHost() = default;
 
@@ -52,6 +62,8 @@ class SimHost {
   DialogService dialogs_;
   std::string moduleName_ = "FINALE.EXE";
   std::set<std::string> missing_;
+  std::string throwingFunction_;
+  int callsBeforeThrow_ = 0;
 };
 
 }  // namespace simhost

@@ -17,6 +17,8 @@ FCPart::FCPart(uint16_t id)
     : partID(id == kCurrentPart ? FX_GetCurrentPartID() : id),
       document(FX_GetCurrentEnigmaDocument()) {}
 
+FCPart::FCPart(uint16_t id, int16_t document) : partID(id), document(document) {}
+
 const char* FCPart::ClassName() const { return "FCPart"; }
 
 bool FCPart::IsIdentical(const __FCBase* other) const {
@@ -75,6 +77,35 @@ bool FCPart::SwitchToChecked() {
   if (FX_GetCurrentPartID() == partID && FX_GetCurrentEnigmaDocument() == document) return true;
   SwitchBack();
   return false;
+}
+
+// FCPartSwitch --------------------------------------------------------------------
+
+FCPartSwitch::FCPartSwitch(FCPart& part, Check check) : part(part) {
+  try {
+    if (check == kChecked) {
+      shown = part.SwitchToChecked();
+    } else {
+      part.SwitchTo();
+      shown = true;
+    }
+  } catch (...) {
+    // Thrown between the switch and its check: no destructor runs for a
+    // guard that was never made.
+    Restore();
+    throw;
+  }
+}
+
+FCPartSwitch::~FCPartSwitch() { Restore(); }
+
+void FCPartSwitch::Restore() noexcept {
+  if (!part.IsSwitched()) return;
+  try {
+    part.SwitchBack();
+  } catch (...) {
+    // Nothing more can be done from here; the host keeps the part it shows.
+  }
 }
 
 // FCParts ---------------------------------------------------------------------------

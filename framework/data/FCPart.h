@@ -19,6 +19,8 @@ class FCPart : public __FCNoInciOther {
   // 0xFFFF takes the host's current part; the document is the host's current
   // one. Zero record bytes, not loaded.
   explicit FCPart(uint16_t partID);
+  // The part with this ID in that document, without asking the host.
+  FCPart(uint16_t partID, int16_t document);
 
   const char* ClassName() const override;
   // Same class, part ID and document.
@@ -49,6 +51,8 @@ class FCPart : public __FCNoInciOther {
   // SwitchTo, then true when the host now shows this part of this document;
   // false, with nothing remembered, when the host did not switch to it.
   bool SwitchToChecked();
+  // A part is remembered for SwitchBack.
+  bool IsSwitched() const { return savedPartID != kNothingSaved; }
 
  private:
   static constexpr int32_t kNothingSaved = -2;
@@ -59,6 +63,38 @@ class FCPart : public __FCNoInciOther {
   // The saved part ID (0 to 0xFFFF), or kNothingSaved: wider than a part ID,
   // so that part 0xFFFE is not taken for "nothing saved" and is switched back to.
   int32_t savedPartID = kNothingSaved;
+};
+
+// Makes a part the host's current part for the life of a scope: SwitchBack
+// ends the switch where the scope's work is done, and the destructor ends it
+// on every other way out (an exception), so that the host is never left on
+// a part that a copy switched to.
+class FCPartSwitch {
+ public:
+  enum Check {
+    kUnchecked,  // FCPart::SwitchTo: the host may stay where it is
+    kChecked,    // FCPart::SwitchToChecked: IsShown tells whether it switched
+  };
+
+  FCPartSwitch(FCPart& part, Check check);
+  ~FCPartSwitch();
+
+  // not copyable, not moveable (it holds the part's switch)
+  FCPartSwitch(const FCPartSwitch&) = delete;
+  FCPartSwitch& operator=(const FCPartSwitch&) = delete;
+  FCPartSwitch(FCPartSwitch&&) = delete;
+  FCPartSwitch& operator=(FCPartSwitch&&) = delete;
+
+  // Checked: the host shows the part now. Unchecked: always true.
+  bool IsShown() const { return shown; }
+  void SwitchBack() { part.SwitchBack(); }
+
+ private:
+  // Switches back whatever happened; never throws.
+  void Restore() noexcept;
+
+  FCPart& part;
+  bool shown = false;
 };
 
 // The parts of the current document, in the host's order from the score.

@@ -133,16 +133,58 @@ void FCResourceWindow::SyncEnableWithHost() {
   if (hostWindow == nullptr || !IsWindow(hostWindow)) return;
   for (HWND parent = GetParent(hostWindow); parent != nullptr; parent = GetParent(hostWindow))
     hostWindow = parent;
-  EnableWindow(windowHandle, IsWindowEnabled(hostWindow) != 0);
+  EnableWindow(windowHandle, !disabledHeld && IsWindowEnabled(hostWindow) != 0);
+}
+
+void FCResourceWindow::HoldDisabled(bool hold) {
+  if (hold == disabledHeld) return;
+  disabledHeld = hold;
+  const bool hasWindow = windowHandle != nullptr && IsWindow(windowHandle);
+  if (hold) {
+    // A window opened during the hold starts enabled once it is released.
+    enabledBeforeHold = !hasWindow || IsWindowEnabled(windowHandle) != 0;
+    // Disabling takes the keyboard focus from the control that has it.
+    HWND focus = GetFocus();
+    focusBeforeHold =
+        hasWindow && focus != nullptr && IsChild(windowHandle, focus) ? focus : nullptr;
+    if (hasWindow) EnableWindow(windowHandle, FALSE);
+  } else if (hasWindow) {
+    EnableWindow(windowHandle, enabledBeforeHold ? TRUE : FALSE);
+    SyncEnableWithHost();
+    if (focusBeforeHold != nullptr && GetActiveWindow() == windowHandle && GetFocus() == nullptr &&
+        IsChild(windowHandle, focusBeforeHold))
+      SetFocus(focusBeforeHold);
+  }
+  if (!hold) focusBeforeHold = nullptr;
 }
 
 void FCResourceWindow::StorePlacement() {
   RECT window = {};
-  GetWindowRect(windowHandle, &window);
+  // A window already gone would be remembered as an empty one at 0, 0.
+  if (windowHandle == nullptr || !GetWindowRect(windowHandle, &window)) return;
   rememberedX = window.left;
   rememberedY = window.top;
   rememberedWidth = window.right - window.left;
   rememberedHeight = window.bottom - window.top;
+  positionKnown = true;
+  sizeKnown = true;
+}
+
+bool FCResourceWindow::GetRememberedPlacement(int32_t* x, int32_t* y, int32_t* width,
+                                              int32_t* height) const {
+  if (!positionKnown || !sizeKnown) return false;
+  *x = rememberedX;
+  *y = rememberedY;
+  *width = rememberedWidth;
+  *height = rememberedHeight;
+  return true;
+}
+
+void FCResourceWindow::RememberPlacement(int32_t x, int32_t y, int32_t width, int32_t height) {
+  rememberedX = x;
+  rememberedY = y;
+  rememberedWidth = width;
+  rememberedHeight = height;
   positionKnown = true;
   sizeKnown = true;
 }

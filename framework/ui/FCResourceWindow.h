@@ -70,8 +70,11 @@ class FCResourceWindow : public FCUserWindow {
 
   // Enables the dialog exactly when the host's top-level window is enabled;
   // without a host window, or while a message box of the dialog is open, it
-  // leaves the dialog as it is.
+  // leaves the dialog as it is. A held window stays disabled.
   void SyncEnableWithHost();
+  // While held, the window is disabled whatever the host's window does;
+  // released, it is enabled as it was before, then follows the host again.
+  void HoldDisabled(bool hold);
 
   // Marks a message box owned by the window as open, for the scope's life:
   // the box disables its owner until it closes. A null window marks nothing.
@@ -90,7 +93,14 @@ class FCResourceWindow : public FCUserWindow {
    private:
     FCResourceWindow* window;
   };
+
+  // Remembers where the window is and how large; nothing without a window.
   void StorePlacement();
+  // The remembered placement (screen pixels); false when none is remembered.
+  bool GetRememberedPlacement(int32_t* x, int32_t* y, int32_t* width, int32_t* height) const;
+  // Remembers a placement kept from an earlier session, applied by
+  // RestorePlacement as one that StorePlacement kept.
+  void RememberPlacement(int32_t x, int32_t y, int32_t width, int32_t height);
   // Moves and sizes the window to the remembered placement, a remembered size
   // raised to the minimum; false when no placement is remembered.
   bool RestorePlacement();
@@ -133,6 +143,11 @@ class FCResourceWindow : public FCUserWindow {
   int32_t resourceID;
   // Message boxes owned by the window that are open now.
   int32_t boxesOpen = 0;
+  // HoldDisabled: held, whether the window was enabled when it was, and the
+  // control that had the keyboard focus then.
+  bool disabledHeld = false;
+  bool enabledBeforeHold = false;
+  HWND focusBeforeHold = nullptr;
 
  private:
   friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;

@@ -5,6 +5,7 @@
 #include "simhost/app/CommandLine.h"
 #include "simhost/app/Demo.h"
 #include "simhost/app/Interactive.h"
+#include "simhost/win/SettingsFolder.h"
 
 int main(int argc, char** argv) {
   const simhost::CommandLineResult command = simhost::ParseCommandLine(argc, argv);
@@ -16,8 +17,12 @@ int main(int argc, char** argv) {
     case simhost::AppMode::Help:
       std::fputs(simhost::UsageText().c_str(), stdout);
       return 0;
-    case simhost::AppMode::Demo:
+    case simhost::AppMode::Demo: {
+      // The demonstration starts from the first-time settings every time
+      // and leaves the user's own alone.
+      simhost::SettingsFolder freshSettings;
       return simhost::RunDemo(command.options);
+    }
     case simhost::AppMode::Interactive:
       break;
   }

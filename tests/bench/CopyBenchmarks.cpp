@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartLayout.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCPartSorterByID.h"
+#include "framework/data/FCSystemStaff.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
 #include "simhost/DocumentBuilder.h"
@@ -265,14 +267,41 @@ bool CopyToParts(FCPart* source, const std::vector<FCPart*>& destinations, bool 
   return block.Run(&handler, &name);
 }
 
-// A one-part copy onto part 2 up to its first write: the edit is refused and
-// the question declined, so it makes the reads and checks only.
+// The reads and checks of a one-part copy, and nothing after them: the
+// copy's own steps up to its first write, run in a refused edit that is
+// cancelled, as a copy that the checks refuse is.
+class OnePartChecks : public __FCUndoBlockHandler {
+ public:
+  OnePartChecks(FCPart* source, bool rests) : source(source), rests(rests) {}
+  bool Execute() override {
+    FCPartLayout layout;
+    layout.Read(source, rests);
+    FCSystemStaves staves;
+    staves.LoadAllForNumber(0);
+    FCPartVerdict verdict;
+    layout.Judge(staves, verdict);
+    return false;
+  }
+
+ private:
+  FCPart* source;
+  bool rests;
+};
+
+// A one-part copy onto part 2 up to its first write, with the calls around
+// it that the copy dialog makes: the source's name for the edit, the edit
+// (refused) and its cancel.
 size_t OnePartCheckCalls(const simhost::SimDocument& document, bool rests) {
   FreshHost();
   SimHost::Get().Documents().Open(document);
   SimHost::Get().Edits().RefuseNextStart();
   SimHost::Get().Log().Clear();
-  copytest::RunCopy(1, rests, false);
+  FCPart source(1);
+  FCString name;
+  source.GetName(name);
+  OnePartChecks checks(&source, rests);
+  FCUndoBlock block;
+  block.Run(&checks, &name);
   return HostCalls();
 }
 

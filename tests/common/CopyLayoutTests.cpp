@@ -713,18 +713,28 @@ TEST_F(CopyLayout, RefusedEditAndNoWritesNothing) {
   EXPECT_EQ(hostbridge::EditNestingCount(), 0);
 }
 
-TEST_F(CopyLayout, NoQuestionWhenTheEditOpensOrACheckRefuses) {
+// The question is the copy's only modal loop: it comes before anything is
+// read, so that no judgement is made before the host could change.
+TEST_F(CopyLayout, TheQuestionComesOnlyWithoutAnEditAndBeforeTheChecks) {
   DocumentBuilder builder = TwoParts();
   ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1)));
   EXPECT_EQ(copytest::RunCopy(1, false, false).questions, 0);
-  // A refusal of the checks is told as before, without the question.
+
   builder.Part(1, "Flute").Staves({1, 3});
-  Host().Documents().Open(builder.Build());
-  Host().Edits().RefuseNextStart();
-  const copytest::CopyOutcome refused = copytest::RunCopy(1, false, false);
-  EXPECT_EQ(refused.questions, 0);
-  EXPECT_FALSE(refused.declined);
-  EXPECT_EQ(refused.title, u"Error - Can't Copy");
+  for (bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
+    Host().Documents().Open(builder.Build());
+    Host().Edits().RefuseNextStart();
+    Log().Clear();
+    const copytest::CopyOutcome refused = copytest::RunCopy(1, false, answer);
+    EXPECT_EQ(refused.questions, 1);
+    EXPECT_EQ(refused.declined, !answer);
+    EXPECT_FALSE(refused.result);
+    // Declined: not even the source was read. Yes: the refusal is told.
+    EXPECT_EQ(Log().Count("FX_SetCurrentPartID"), answer ? 2u : 0u);
+    EXPECT_EQ(Log().Count("FX_LoadEData") == 0, !answer);
+    EXPECT_EQ(refused.title, answer ? u"Error - Can't Copy" : u"");
+  }
 }
 
 // Host versions ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,20 @@ class CopyToParts : public HostTestFixture {
 };
 
 // Verdicts -------------------------------------------------------------------------
+
+// Runs the several-parts copy in one undo block.
+struct SeveralCopy {
+  SeveralCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
+      : handler(source, rests) {
+    for (FCPart* part : parts) handler.AddDestination(part);
+    name.SetCString("Copy Layout (from Flute to 3 parts)");
+    result = block.Run(&handler, &name);
+  }
+  FCCopyToPartsBlockHandler handler;
+  FCUndoBlock block;
+  FCString name;
+  bool result = false;
+};
 
 struct VerdictCase {
   uint16_t part;
@@ -153,21 +168,72 @@ TEST_F(CopyToParts, APartOfAnotherDocumentIsUnavailableAndNeverRead) {
   EXPECT_TRUE(verdicts[1].IsReady());
 }
 
-// The copy ---------------------------------------------------------------------------
+TEST_F(CopyToParts, AnUnreadableSourceLeavesNoPartReady) {
+  SimDocument otherDocument = Orchestra().Build();
+  otherDocument.number = 2;
+  Host().Documents().Open({Orchestra().Build(), otherDocument});
+  LoadedParts first;
+  Host().Documents().SetCurrentDocument(1);
+  LoadedParts second;
+  Log().Clear();
+  std::vector<FCPartVerdict> verdicts;
+  // The source is in the document that is not current.
+  JudgeParts(first.Find(1), true, {second.Find(2), second.Find(5)}, verdicts);
+  ASSERT_EQ(verdicts.size(), 2u);
+  for (const FCPartVerdict& verdict : verdicts)
+    EXPECT_EQ(verdict.kind, FCPartVerdict::kUnavailable);
+  EXPECT_EQ(Log().Count("FX_LoadEData"), 0u) << "nothing was read in its place";
+}
 
-// Runs the several-parts copy in one undo block.
-struct SeveralCopy {
-  SeveralCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
-      : handler(source, rests) {
-    for (FCPart* part : parts) handler.AddDestination(part);
-    name.SetCString("Copy Layout (from Flute to 3 parts)");
-    result = block.Run(&handler, &name);
-  }
-  FCCopyToPartsBlockHandler handler;
-  FCUndoBlock block;
-  FCString name;
-  bool result = false;
-};
+// Rest records are numbered by their first measure, a signed word: a rest
+// from measure -2 covers -2 to 1 and is in the way of a note in measure 1.
+TEST_F(CopyToParts, ARestFromANegativeMeasureCoversTheMeasuresUpToItsEnd) {
+  DocumentBuilder builder = Orchestra();
+  builder.Part(1, "Flute").MultiMeasureRest(0xFFFE, 2);
+  builder.Entries(6, 1, 0, 1);  // Viola plays in measure 1
+  Host().Documents().Open(builder.Build());
+  LoadedParts loaded;
+  std::vector<FCPartVerdict> verdicts;
+  JudgeParts(loaded.Find(1), true, {loaded.Find(5)}, verdicts);
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].kind, FCPartVerdict::kEntriesUnderRests);
+  EXPECT_EQ(verdicts[0].blockedMeasures, (std::vector<int32_t>{1}));
+}
+
+// Each measure under the rests is read once, however many rests cover it:
+// by the verdicts and by the copy's own judgement of each part.
+TEST_F(CopyToParts, AMeasureUnderOverlappingRestsIsReadOnce) {
+  DocumentBuilder builder = Orchestra();
+  builder.Part(1, "Flute").MultiMeasureRest(14, 19).MultiMeasureRest(15, 17);
+  Host().Documents().Open(builder.Build());
+  // Cells read, as measure/staff/layer.
+  auto cellsRead = [&] {
+    std::map<std::string, int> cells;
+    for (const simhost::HostCall& call : Log().CallsTo("FX_LoadTGF"))
+      ++cells[std::to_string(static_cast<int16_t>(call.args[2])) + "/" +
+              std::to_string(call.args[1]) + "/" + std::to_string(call.args[3])];
+    return cells;
+  };
+  LoadedParts loaded;
+  Log().Clear();
+  std::vector<FCPartVerdict> verdicts;
+  JudgeParts(loaded.Find(1), true, {loaded.Find(5)}, verdicts);
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_EQ(verdicts[0].blockedMeasures, (std::vector<int32_t>{17}));
+  std::map<std::string, int> cells = cellsRead();
+  // Measures 13 to 18 and 20, 21, 41 on Viola's staff, four layers each.
+  EXPECT_EQ(cells.size(), 9u * 4u);
+  for (const auto& cell : cells) EXPECT_EQ(cell.second, 1) << "cell " << cell.first;
+
+  Log().Clear();
+  SeveralCopy copy(loaded.Find(1), true, {loaded.Find(5)});
+  EXPECT_FALSE(copy.result);
+  cells = cellsRead();
+  EXPECT_EQ(cells.size(), 9u * 4u);
+  for (const auto& cell : cells) EXPECT_EQ(cell.second, 1) << "cell " << cell.first;
+}
+
+// The copy ---------------------------------------------------------------------------
 
 TEST_F(CopyToParts, ReadyPartsTakeTheLayoutTheOthersStayAsTheyWere) {
   const SimDocument document = Orchestra().Build();
@@ -206,6 +272,56 @@ TEST_F(CopyToParts, NothingReadyWritesNothingAndCancelsTheEdit) {
   EXPECT_EQ(Host().Edits().CancelledCount(), 1u);
 }
 
+TEST_F(CopyToParts, TheSourceIsNeverADestination) {
+  const SimDocument document = Orchestra().Build();
+  Host().Documents().Open(document);
+  LoadedParts loaded;
+  FCPart sameSource(1, loaded.Find(1)->GetDocument());  // another object, the same part
+  FCCopyToPartsBlockHandler handler(loaded.Find(1), true);
+  handler.AddDestination(loaded.Find(1));
+  handler.AddDestination(&sameSource);
+  handler.AddDestination(nullptr);
+  EXPECT_EQ(handler.GetDestinationCount(), 0);
+  handler.AddDestination(loaded.Find(2));
+  EXPECT_EQ(handler.GetDestinationCount(), 1);
+}
+
+TEST_F(CopyToParts, AnUnreadableSourceWritesNothingAndNoPartIsReady) {
+  SimDocument otherDocument = Orchestra().Build();
+  otherDocument.number = 2;
+  Host().Documents().Open({Orchestra().Build(), otherDocument});
+  LoadedParts first;
+  Host().Documents().SetCurrentDocument(1);
+  LoadedParts second;
+  const std::vector<SimDocument> before = Host().Documents().All();
+  Log().Clear();
+  SeveralCopy copy(first.Find(1), true, {second.Find(2), second.Find(5)});
+  EXPECT_FALSE(copy.result);
+  EXPECT_EQ(Writes(Log()), 0u);
+  EXPECT_EQ(Host().Documents().All(), before);
+  for (int32_t index = 0; index < 2; ++index) {
+    EXPECT_EQ(copy.handler.GetDestination(index)->verdict.kind, FCPartVerdict::kUnavailable);
+    EXPECT_FALSE(copy.handler.GetDestination(index)->written);
+  }
+}
+
+// A part the host will not show is not written, and its verdict says so, so
+// that the dialog can name it; the others are copied all the same.
+TEST_F(CopyToParts, APartThatCannotBeShownIsUnavailableAndTheOthersAreWritten) {
+  const SimDocument document = Orchestra().Build();
+  Host().Documents().Open(document);
+  LoadedParts loaded;
+  FCPart gone(9, loaded.Find(1)->GetDocument());  // no longer in the document
+  SeveralCopy copy(loaded.Find(1), false, {&gone, loaded.Find(5)});
+  EXPECT_TRUE(copy.result);
+  EXPECT_EQ(copy.handler.GetDestination(0)->verdict.kind, FCPartVerdict::kUnavailable);
+  EXPECT_FALSE(copy.handler.GetDestination(0)->written);
+  EXPECT_TRUE(copy.handler.GetDestination(1)->written);
+  EXPECT_EQ(copy.handler.GetWrittenCount(), 1);
+  EXPECT_NE(*Host().Documents().Current().FindPart(5), *document.FindPart(5));
+  EXPECT_EQ(Host().Documents().Current().currentPartID, 2);
+}
+
 class DecliningHandler : public FCCopyToPartsBlockHandler {
  public:
   using FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler;
@@ -217,26 +333,31 @@ class DecliningHandler : public FCCopyToPartsBlockHandler {
   int questions = 0;
 };
 
-TEST_F(CopyToParts, WithoutAnEditTheQuestionComesOnceBeforeAnyWrite) {
+// The question comes before anything is read or switched: declined, the
+// host never left the part it shows, whichever parts were to be written.
+TEST_F(CopyToParts, WithoutAnEditTheQuestionComesOnceBeforeAnythingIsRead) {
   for (bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
     const SimDocument document = Orchestra().Build();
     Host().Documents().Open(document);
     Host().Edits().Reset();
     LoadedParts loaded;
     DecliningHandler handler(loaded.Find(1), false);
     handler.answer = answer;
-    for (uint16_t id : {2, 4, 5}) handler.AddDestination(loaded.Find(id));
+    // The shown part, Oboe, is not among them.
+    for (uint16_t id : {4, 5}) handler.AddDestination(loaded.Find(id));
     FCString name;
-    name.SetCString("Copy Layout (from Flute to 3 parts)");
+    name.SetCString("Copy Layout (from Flute to 2 parts)");
     Host().Edits().RefuseNextStart();
     Log().Clear();
     FCUndoBlock block;
     EXPECT_EQ(block.Run(&handler, &name), answer);
     EXPECT_EQ(handler.questions, 1);
     EXPECT_EQ(handler.declined, !answer);
-    EXPECT_EQ(handler.GetWrittenCount(), answer ? 3 : 0);
+    EXPECT_EQ(handler.GetWrittenCount(), answer ? 2 : 0);
     if (!answer) {
-      EXPECT_EQ(Writes(Log()), 0u);
+      EXPECT_EQ(Log().Count("FX_SetCurrentPartID"), 0u);
+      EXPECT_EQ(Log().Count("FX_LoadEData"), 0u);
       EXPECT_EQ(Host().Documents().Current(), document);
     }
     EXPECT_EQ(Host().Documents().Current().currentPartID, 2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,77 @@ TEST_F(Parts, SwitchingActsOnlyInThePartsOwnDocument) {
   Store().SetCurrentDocument(0);
   flute.SwitchBack();
   EXPECT_EQ(FX_GetCurrentPartID(), 0) << "the remembered part survived the other document";
+}
+
+// A part of the same document that the host will not show (it has no such
+// part now): nothing stays remembered, so the part switches once it exists.
+TEST_F(Parts, AFailedCheckedSwitchInTheSameDocumentSwitchesBackAndRemembersNothing) {
+  ASSERT_NE(FX_SetCurrentPartID(3), 0);
+  FCPart missing(7);
+  Log().Clear();
+  EXPECT_FALSE(missing.SwitchToChecked());
+  EXPECT_FALSE(missing.IsSwitched());
+  EXPECT_EQ(FX_GetCurrentPartID(), 3);
+  // Asked to show the part, then the part shown before.
+  const std::vector<simhost::HostCall> switches = Log().CallsTo("FX_SetCurrentPartID");
+  ASSERT_EQ(switches.size(), 2u);
+  EXPECT_EQ(switches[0].args[0], 7u);
+  EXPECT_EQ(switches[1].args[0], 3u);
+
+  DocumentBuilder grown = Score(1);
+  grown.Part(7, "Tuba");
+  grown.CurrentPart(3);
+  Open(grown);
+  EXPECT_TRUE(missing.SwitchToChecked());
+  EXPECT_EQ(FX_GetCurrentPartID(), 7);
+  missing.SwitchBack();
+  EXPECT_EQ(FX_GetCurrentPartID(), 3);
+}
+
+TEST_F(Parts, ASwitchGuardSwitchesBackOnEveryWayOut) {
+  ASSERT_NE(FX_SetCurrentPartID(3), 0);
+  FCPart flute(1);
+  {
+    FCPartSwitch switched(flute, FCPartSwitch::kChecked);
+    EXPECT_TRUE(switched.IsShown());
+    EXPECT_EQ(FX_GetCurrentPartID(), 1);
+  }
+  EXPECT_EQ(FX_GetCurrentPartID(), 3) << "left at the end of the scope";
+  EXPECT_FALSE(flute.IsSwitched());
+
+  EXPECT_THROW(
+      {
+        FCPartSwitch switched(flute, FCPartSwitch::kUnchecked);
+        EXPECT_EQ(FX_GetCurrentPartID(), 1);
+        throw std::bad_alloc();
+      },
+      std::bad_alloc);
+  EXPECT_EQ(FX_GetCurrentPartID(), 3) << "left by an exception";
+
+  // Every host call of a checked switch throwing in turn: the switch, its
+  // check, or the switch back from a part the host did not show.
+  FCPart missing(7);
+  for (FCPart* part : {&flute, &missing}) {
+    for (const char* function :
+         {"FX_GetCurrentEnigmaDocument", "FX_GetCurrentPartID", "FX_SetCurrentPartID"}) {
+      Log().Clear();
+      { FCPartSwitch probe(*part, FCPartSwitch::kChecked); }
+      const int calls = static_cast<int>(Log().Count(function));
+      for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(std::string(function) + " " + std::to_string(n) + " of part " +
+                     std::to_string(part->GetPartID()));
+        Host().ThrowAt(function, n);
+        try {
+          FCPartSwitch switched(*part, FCPartSwitch::kChecked);
+          switched.SwitchBack();
+        } catch (const std::bad_alloc&) {
+        }
+        Host().ThrowAt("", 0);
+        EXPECT_EQ(FX_GetCurrentPartID(), 3);
+        EXPECT_FALSE(part->IsSwitched());
+      }
+    }
+  }
 }
 
 TEST_F(Parts, GetCurrentFindsThePartOfTheCurrentDocument) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,61 @@ TEST_F(UndoBlock, RefusedEditStillRunsHandlerWithoutLinkAndClosesOnce) {
     EXPECT_TRUE(Host().Edits().UndoStack().empty());
     EXPECT_FALSE(block.IsRunning());
     EXPECT_EQ(handler.GetUndoBlock(), nullptr);
+    EXPECT_EQ(hostbridge::EditNestingCount(), 0);
+  }
+}
+
+// Writes into the document, then fails by throwing, as an allocation can.
+class ThrowingHandler : public __FCUndoBlockHandler {
+ public:
+  bool Execute() override {
+    simhost::SimHost::Get().Documents().Current().FindPart(0)->records.clear();
+    throw std::bad_alloc();
+  }
+};
+
+TEST_F(UndoBlock, AnExceptionFromTheHandlerCancelsTheEditAndGoesOn) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    Host().Reset();
+    const simhost::SimDocument document = Host().Documents().Current();
+    if (refused) Host().Edits().RefuseNextStart();
+    FCString name;
+    name.SetCString("Copy Layout ( from Flute)");
+    ThrowingHandler handler;
+    FCUndoBlock block;
+    EXPECT_THROW(block.Run(&handler, &name), std::bad_alloc);
+    EXPECT_EQ(HostCalls(),
+              (std::vector<std::string>{"FX_StartFinaleEdit_UTF16", "FX_CancelFinaleEdit"}));
+    EXPECT_FALSE(Host().Edits().IsOpen());
+    EXPECT_TRUE(Host().Edits().UndoStack().empty());
+    // Cancelled by the host when it had opened the edit; without one the
+    // change stays, as any change made without an edit does.
+    EXPECT_EQ(Host().Documents().Current() == document, !refused);
+    EXPECT_FALSE(block.IsRunning());
+    EXPECT_EQ(handler.GetUndoBlock(), nullptr);
+    EXPECT_EQ(hostbridge::EditNestingCount(), 0);
+  }
+}
+
+// A host call that does not come back (it throws) leaves the edit counted by
+// the bridge, so that the block can still cancel it.
+TEST_F(UndoBlock, AnEndOrCancelThatThrowsIsFollowedByACancel) {
+  for (bool result : {true, false}) {
+    SCOPED_TRACE(result);
+    Host().Reset();
+    const simhost::SimDocument document = Host().Documents().Current();
+    FCString name;
+    name.SetCString("Throwing");
+    ProbeHandler handler(result);
+    FCUndoBlock block;
+    Host().ThrowAt(result ? "FX_EndFinaleEdit" : "FX_CancelFinaleEdit", 1);
+    EXPECT_THROW(RunWith(block, handler, name), std::bad_alloc);
+    EXPECT_EQ(Log().Count("FX_CancelFinaleEdit"), result ? 1u : 2u);
+    EXPECT_FALSE(Host().Edits().IsOpen());
+    EXPECT_TRUE(Host().Edits().UndoStack().empty());
+    EXPECT_EQ(Host().Edits().CancelledCount(), 1u);
+    EXPECT_EQ(Host().Documents().Current(), document);
     EXPECT_EQ(hostbridge::EditNestingCount(), 0);
   }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the built plug-in DLL as the host will meet it: its exports, its
-imports, the absence of static initialisers of its own, the templates of the
-copy dialog and of the several-parts dialog (read byte for byte from the
+imports (nothing that Windows XP SP3 lacks), the absence of static
+initialisers of its own, the templates of the copy dialog and of the several-parts dialog (read byte for byte from the
 compiled resource) and the version resource.
 
 Usage: check_dll.py <OstrelCopyPartLayout.dll> <scratch folder> <version> <LICENSE>
@@ -39,16 +39,105 @@ def check_exports(headers):
         fail("exports are not the seven plain entry points: %s" % names)
 
 
+# Functions that the system DLLs of Windows XP SP3 (32-bit) export, kept
+# here for the plug-in's imports: what it calls, what the mingw-w64 and GCC
+# runtimes bring with the win32 thread model, and their close relatives. A
+# name that is not here fails the check until someone has confirmed that XP
+# SP3 exports it (and added it); functions from Windows Vista on, such as
+# GetTickCount64, FlsAlloc, InitializeConditionVariable, AcquireSRWLockShared
+# or InitOnceExecuteOnce, are not and must not be added.
+XP_SP3_EXPORTS = {
+    "KERNEL32.DLL": set("""
+        AddVectoredExceptionHandler CloseHandle CompareStringA CompareStringW CreateDirectoryA
+        CreateDirectoryW CreateEventA CreateEventW CreateFileA CreateFileW CreateMutexA
+        CreateMutexW CreateSemaphoreA CreateSemaphoreW CreateThread DeleteCriticalSection
+        DeleteFileA DeleteFileW DisableThreadLibraryCalls DuplicateHandle EnterCriticalSection
+        ExitProcess ExitThread FindClose FindFirstFileA FindFirstFileW FindNextFileA FindNextFileW
+        FormatMessageA FormatMessageW FreeLibrary GetACP GetCurrentProcess GetCurrentProcessId
+        GetCurrentThread GetCurrentThreadId GetEnvironmentVariableA GetEnvironmentVariableW
+        GetFileAttributesA GetFileAttributesW GetHandleInformation GetLastError GetModuleFileNameA
+        GetModuleFileNameW GetModuleHandleA GetModuleHandleW GetPrivateProfileIntA
+        GetPrivateProfileIntW GetPrivateProfileStringA GetPrivateProfileStringW GetProcAddress
+        GetProcessAffinityMask GetProcessHeap GetStartupInfoA GetStdHandle GetSystemInfo
+        GetSystemTimeAsFileTime GetThreadContext GetThreadPriority GetTickCount GetVersion
+        GetVersionExA GetVersionExW HeapAlloc HeapFree HeapReAlloc InitializeCriticalSection
+        InitializeCriticalSectionAndSpinCount InterlockedCompareExchange InterlockedDecrement
+        InterlockedExchange InterlockedExchangeAdd InterlockedIncrement IsDBCSLeadByte
+        IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection LoadLibraryA LoadLibraryW
+        LocalAlloc LocalFree MoveFileA MoveFileW MultiByteToWideChar OpenProcess
+        OutputDebugStringA OutputDebugStringW QueryPerformanceCounter QueryPerformanceFrequency
+        RaiseException ReadFile ReleaseMutex ReleaseSemaphore RemoveVectoredExceptionHandler
+        ResetEvent ResumeThread RtlUnwind SetEvent SetLastError SetProcessAffinityMask
+        SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread
+        TerminateProcess TlsAlloc TlsFree TlsGetValue TlsSetValue TryEnterCriticalSection
+        UnhandledExceptionFilter VirtualAlloc VirtualFree VirtualProtect VirtualQuery
+        WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile
+        WritePrivateProfileStringA WritePrivateProfileStringW lstrlenA lstrlenW
+        """.split()),
+    "USER32.DLL": set("""
+        BeginDeferWindowPos DeferWindowPos EnableWindow EndDeferWindowPos GetClientRect
+        GetDesktopWindow GetDlgItem GetMonitorInfoA GetMonitorInfoW GetParent GetSystemMetrics
+        GetWindowPlacement GetWindowRect IntersectRect InvalidateRect IsWindow IsWindowEnabled
+        IsWindowVisible
+        KillTimer MessageBeep MessageBoxA MessageBoxW MonitorFromPoint MonitorFromRect
+        MonitorFromWindow MoveWindow ScreenToClient SendDlgItemMessageA SendDlgItemMessageW
+        SendMessageA SendMessageW SetActiveWindow SetTimer SetWindowPlacement SetWindowPos
+        ShowWindow SystemParametersInfoA SystemParametersInfoW GetActiveWindow GetFocus SetFocus
+        IsChild GetNextDlgTabItem GetDlgCtrlID GetWindow GetForegroundWindow PostMessageA
+        PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
+        MapWindowPoints UpdateWindow RedrawWindow GetDC ReleaseDC
+        """.split()),
+    # The lists measure the text of their rows for their scroll range.
+    "GDI32.DLL": set("""
+        GetTextExtentPoint32W SelectObject
+        """.split()),
+    "MSVCRT.DLL": set("""
+        __dllonexit __mb_cur_max _amsg_exit _beginthreadex _close _endthreadex _errno _initterm
+        _iob _lock _onexit _read _setjmp3 _strdup _ultoa _unlock _vsnprintf _vsnwprintf abort atoi
+        calloc exit fflush fprintf fputc fputs free fwrite localeconv longjmp malloc memchr memcmp
+        memcpy memmove memset printf realloc setlocale signal sprintf strchr strcmp strcpy
+        strerror strlen strncmp strncpy strtol strtoul vfprintf wcscmp wcscpy wcslen wcsncmp
+        """.split()),
+}
+
+
+def imports_of(headers):
+    """{DLL name in capitals: [function names]} from objdump -p."""
+    imported, current = {}, None
+    for line in headers.splitlines():
+        dll = re.match(r"\s*DLL Name: (\S+)", line)
+        if dll:
+            current = dll.group(1).upper()
+            imported.setdefault(current, [])
+            continue
+        function = re.match(r"\s+[0-9a-f]+\s+\d+\s+(\S+)$", line)
+        if current and function:
+            imported[current].append(function.group(1))
+    return imported
+
+
+def newer_than_xp(imported):
+    """The imports that Windows XP SP3 does not export, as "DLL!Function"."""
+    return sorted("%s!%s" % (dll, name) for dll, names in imported.items() for name in names
+                  if name not in XP_SP3_EXPORTS.get(dll, ()))
+
+
 def check_imports(headers):
-    imported = sorted({name.upper() for name in re.findall(r"DLL Name: (\S+)", headers)})
-    # GDI32: the lists measure the text of their rows for their scroll range.
-    allowed = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "MSVCRT.DLL"}
-    for name in imported:
-        if name not in allowed:
+    imported = imports_of(headers)
+    for name in sorted(imported):
+        if name not in XP_SP3_EXPORTS:
             fail("imports a DLL that is not a system DLL: " + name)
     if "KERNEL32.DLL" not in imported:
         fail("does not import KERNEL32.DLL")
-    return imported
+    # The check itself must catch what the posix thread library brought.
+    if newer_than_xp({"KERNEL32.DLL": ["GetTickCount64"]}) != ["KERNEL32.DLL!GetTickCount64"]:
+        fail("the import check lets GetTickCount64 through")
+    newer = newer_than_xp({dll: names for dll, names in imported.items() if dll in XP_SP3_EXPORTS})
+    if newer:
+        fail("imports functions that Windows XP SP3 does not export: " + ", ".join(newer))
+    if re.search(r"winpthread|pthread_", headers):
+        fail("links the POSIX thread library")
+    return sorted(imported)
 
 
 def check_static_initialisers(symbols):
@@ -198,6 +287,8 @@ def check_version(block, version, licence):
     text = block.decode("utf-16-le", errors="ignore")
     for key, value in (("FileDescription", "Ostrel Copy Part Layout plug-in for Finale(R)"),
                        ("ProductName", "Ostrel Copy Part Layout"),
+                       # The file ships under its host name.
+                       ("OriginalFilename", "OstrelCopyPartLayout.fxt"),
                        ("FileVersion", version + ".0"), ("ProductVersion", version + ".0"),
                        ("CompanyName", copyright.group(1)),
                        ("LegalCopyright", copyright.group(0))):

@@ -37,7 +37,14 @@ PLACEHOLDERS = {"", "Text"}
 # What a user asks that the guide must answer, named as the guide names it.
 GUIDE_TOPICS = ["32-bit", "64-bit", "Program Files (x86)", "Plug-ins", "administrator",
                 "Installing with the installer", "Installing by hand", "Removing",
-                "Troubleshooting", "Edit > Undo", "order of the parts' records"]
+                "Troubleshooting", "Edit > Undo", "order of the parts' records",
+                "Which Windows versions", "Windows XP with Service Pack 3",
+                "Several Finale releases", "Upgrading", "Removing one copy by hand",
+                "Remembered settings", "Settings.ini", "%APPDATA%", "Reporting a problem",
+                "issue tracker", "I Agree", "Add Folder", "exit code 2"]
+# Host differences are told by what the user sees; no user can map a
+# plug-in interface number to a release.
+INTERFACE_NUMBER = re.compile(r"0x1[0-9A-Fa-f]{7}")
 
 failures = []
 
@@ -156,7 +163,20 @@ def check_guide_names_texts(guide, source_folder):
     for topic in GUIDE_TOPICS:
         if topic not in flat_guide:
             fail("the guide does not say anything under \"%s\"" % topic)
+    for number in INTERFACE_NUMBER.findall(guide):
+        fail("the guide speaks of the interface number %s" % number)
     return checked
+
+
+def check_changelog(changelog, version):
+    """Plain text, with a section for this version and for the first one."""
+    for release in (version, "1.0.4"):
+        if not re.search(r"^%s \(.*\)\r?\n-+\r?$" % re.escape(release), changelog, re.M):
+            fail("CHANGELOG.txt has no section \"%s (...)\" with a line under it" % release)
+    markup = [line for line in changelog.splitlines()
+              if re.match(r"\s*#", line) or re.search(r"`|\*\*|\]\(|^\s*\* |<https?:", line)]
+    if markup:
+        fail("CHANGELOG.txt has Markdown in it: %s" % markup[:3])
 
 
 # --- The packaged plug-in -----------------------------------------------------
@@ -277,10 +297,7 @@ def main():
     licence = texts.get("LICENSE.txt", "")
     if not (licence.startswith("MIT License") and "Permission is hereby granted" in licence):
         fail("LICENSE.txt is not the MIT licence")
-    changelog = texts.get("CHANGELOG.txt", "")
-    for heading in ("## [%s]" % version, "## [1.0.4]"):
-        if heading not in changelog:
-            fail("CHANGELOG.txt has no section \"%s\"" % heading)
+    check_changelog(texts.get("CHANGELOG.txt", ""), version)
     check_notices(texts.get("THIRD-PARTY-NOTICES.txt", ""), dll)
 
     if failures:

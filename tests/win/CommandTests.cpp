@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ImportSlot.h"
+#include "tests/win/AllocationCountdown.h"
 #include "tests/win/PluginHostFixture.h"
 
 namespace {
@@ -35,49 +35,9 @@ int TimerMessagesFor(HWND window, DWORD milliseconds) {
   }
 }
 
-// Failed allocations inside the plug-in: its import of the C runtime's malloc
-// (which its operator new calls) goes through a countdown. Only allocations
-// made before the host is asked for the dialog window count: those of the
-// command creating its objects. The n-th of them answers null, so operator
-// new throws std::bad_alloc and nothrow new answers null.
-class CreationAllocations {
- public:
-  explicit CreationAllocations(HMODULE plugin) : slot_(ImportSlot(plugin, "msvcrt.dll", "malloc")) {
-    if (slot_ == nullptr) return;
-    real_ = reinterpret_cast<Malloc>(ReplaceImport(slot_, reinterpret_cast<void*>(&Counting)));
-  }
-  ~CreationAllocations() {
-    if (slot_ != nullptr) ReplaceImport(slot_, reinterpret_cast<void*>(real_));
-    failAt_ = 0;
-  }
-  CreationAllocations(const CreationAllocations&) = delete;  // owns the patched slot
-  CreationAllocations& operator=(const CreationAllocations&) = delete;
-
-  bool IsInstalled() const { return slot_ != nullptr; }
-  // Counts afresh; the n-th allocation fails, none for 0.
-  void FailAt(int n) {
-    failAt_ = n;
-    seen_ = 0;
-  }
-  // Allocations of the creation since FailAt.
-  int Seen() const { return seen_; }
-
- private:
-  typedef void*(__cdecl* Malloc)(size_t);
-
-  static void* __cdecl Counting(size_t size) {
-    if (simhost::SimHost::Get().Log().Count("FX_Dialog") == 0 && ++seen_ == failAt_) return nullptr;
-    return real_(size);
-  }
-  void** slot_;
-  static Malloc real_;
-  static int failAt_;
-  static int seen_;
-};
-
-CreationAllocations::Malloc CreationAllocations::real_ = nullptr;
-int CreationAllocations::failAt_ = 0;
-int CreationAllocations::seen_ = 0;
+// Allocations of the command creating its objects: those made before the
+// host is asked for the dialog window.
+bool BeforeTheDialogIsAskedFor() { return simhost::SimHost::Get().Log().Count("FX_Dialog") == 0; }
 
 class Command : public PluginHostFixture {
  protected:
@@ -228,10 +188,10 @@ TEST_F(Command, ClosingAHiddenWindowEndsIt) {
 // with its part list, or a control: nothing opens, and the next invocation
 // builds everything afresh and gets a whole, working dialog.
 TEST_F(Command, AFailedAllocationOfTheCreationLeavesNothingHalfBuilt) {
-  CreationAllocations allocations(Plugin().Handle());
+  AllocationCountdown allocations(Plugin().Handle());
   ASSERT_TRUE(allocations.IsInstalled()) << "the plug-in imports no malloc";
   StartPlugin();
-  allocations.FailAt(0);
+  allocations.FailAt(0, BeforeTheDialogIsAskedFor);
   Log().Clear();
   ASSERT_TRUE(Invoke().IsOpen());
   const int creation = allocations.Seen();
@@ -242,7 +202,7 @@ TEST_F(Command, AFailedAllocationOfTheCreationLeavesNothingHalfBuilt) {
   for (int n = 1; n <= creation; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(creation));
     StartPlugin();
-    allocations.FailAt(n);
+    allocations.FailAt(n, BeforeTheDialogIsAskedFor);
     Log().Clear();
     Plugin().Invoke(HostWindow(), 0, 0, 0);
     MessagePump::RunPending();
@@ -250,7 +210,7 @@ TEST_F(Command, AFailedAllocationOfTheCreationLeavesNothingHalfBuilt) {
     EXPECT_EQ(Log().Count("FX_Dialog"), 0u);
     EXPECT_TRUE(DialogDriver::PluginDialogs().empty());
 
-    allocations.FailAt(0);
+    allocations.Stop();
     Log().Clear();
     DialogDriver dialog = Invoke();
     ASSERT_TRUE(dialog.IsOpen());
@@ -364,11 +324,12 @@ TEST_P(Teardown, ReleasesEverythingAndLeavesTheHostWorking) {
   MessagePump::RunFor(500);
 
   // After teardown the command starts from scratch: a new dialog object,
-  // which knows no placement.
+  // placed where the user left the last one (kept in the settings file).
   DialogDriver fresh = Invoke();
   ASSERT_TRUE(fresh.IsOpen());
   EXPECT_EQ(fresh.Text(IDC_STATUS_TEXT), u"Current part: Oboe");
-  EXPECT_FALSE(fresh.WindowRect().left == 150 && fresh.WindowRect().top == 130);
+  EXPECT_EQ(fresh.WindowRect().left, 150);
+  EXPECT_EQ(fresh.WindowRect().top, 130);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -498,6 +498,40 @@ TEST_F(CopyToPartsDialog, CopiesToTheReadyPartsAsOneEditAndNamesThePartLeftAlone
       << simhost::DescribeDifferences(copied, Host().Documents().Current());
 }
 
+// Viola stops being ready after the dialog judged it and before the press
+// (a note entered under Flute's rest, which no poll judges): the copy judges
+// it again, leaves it alone, counts only the part it wrote, and the rows
+// show the verdicts as they are after the copy.
+TEST_F(CopyToPartsDialog, APartThatStoppedBeingReadyIsNamedAndNotCounted) {
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Viola"});
+  ASSERT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
+  DocumentBuilder edited = Orchestra();
+  edited.Entries(6, 14, 0, 1);
+  Host().Documents().Current().entries = edited.Get().entries;
+  const SimPart violaBefore = PartNow(5);
+  // Read while the message is open: judged again before it, not afterwards
+  // by whatever activation the box's closing brings.
+  std::u16string violaRow;
+  boxes.SetWhileOpen([&](HWND) { violaRow = dialog.Rows(IDC_TARGET_LIST)[3]; });
+  // Sent as the button sends it: a click could activate the dialog first,
+  // and activation judges again before the copy.
+  SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_COPY_BUTTON, BN_CLICKED),
+               reinterpret_cast<LPARAM>(dialog.Item(IDC_COPY_BUTTON)));
+
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"Parts Not Copied");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            u"The layout of 'Flute' was copied to 1 part. This part was not ready and was left "
+            u"as it was:\n\nViola \u2014 notes under Flute's multi-measure rests in "
+            u"measure 14");
+  EXPECT_NE(PartNow(2), PartBefore(2));
+  EXPECT_EQ(PartNow(5), violaBefore);
+  EXPECT_EQ(violaRow, u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
+}
+
 TEST_F(CopyToPartsDialog, OnePartIsNamedInTheSingular) {
   MessageBoxCatcher boxes;
   DialogDriver dialog = OpenWith(Orchestra());

@@ -1,0 +1,46 @@
+// What both layout copies share: the source part, the multimeasure-rest
+// choice, and the question before a copy that no open host edit could undo.
+//
+// A part is written only if it is the part that was judged, in the document
+// that was judged, with no modal loop and no change the host could see
+// between the judgement and the write. The question is the only modal loop
+// inside a copy, so it is asked before anything is read or switched; what
+// the host does while it is open is then seen by the judgements that follow.
+#pragma once
+
+#include "framework/core/FCUndoBlock.h"
+
+class FCPart;
+
+class __FCCopyBlockHandler : public __FCUndoBlockHandler {
+ public:
+  // not copyable, not moveable
+  __FCCopyBlockHandler(const __FCCopyBlockHandler&) = delete;
+  __FCCopyBlockHandler& operator=(const __FCCopyBlockHandler&) = delete;
+  __FCCopyBlockHandler(__FCCopyBlockHandler&&) = delete;
+  __FCCopyBlockHandler& operator=(__FCCopyBlockHandler&&) = delete;
+
+  // Asked before the copy reads anything, only when the host opened no edit,
+  // so that the copy could not be undone: true copies anyway. This one
+  // answers true; the dialogs ask the user.
+  virtual bool ProceedWithoutUndo();
+
+  FCPart* sourcePart;  // not owned
+  bool copyMultiMeasureRests;
+  // ProceedWithoutUndo answered false: nothing was read or written, and
+  // there is nothing to tell.
+  bool declined = false;
+  // The copy runs inside an open host edit, which can undo it.
+  bool undoable = false;
+  // ProceedWithoutUndo was asked (and answered true unless declined): the
+  // host may have changed what it shows while the question was open.
+  bool asked = false;
+
+ protected:
+  // The part is not owned and must outlive the handler.
+  __FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests);
+
+  // The first step of Execute: clears declined, undoable and asked, then,
+  // without an open edit, asks. False when the user declined.
+  bool AskBeforeCopy();
+};
