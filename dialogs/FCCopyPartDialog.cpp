@@ -71,6 +71,7 @@ void FCCopyPartDialog::InitWindow() {
   // A new window starts empty: its list and status line are filled afresh.
   shownRows.clear();
   shownStatus.clear();
+  shownCurrentName.clear();
   copyReport.clear();
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
   FillPartList(0);  // the score is never listed: nothing preselected
@@ -137,6 +138,9 @@ void FCCopyPartDialog::UpdateStatus() {
         (multiMeasureRestsCheckbox->GetCheck() != 0) != reportedWithRests)
       copyReport.clear();
   }
+  FCString name;
+  if (currentPart != nullptr) DisplayName(*currentPart, name);
+  shownCurrentName = TextOf(name);
   FCString status;
   if (!copyReport.empty()) {
     status.SetUTF16(copyReport.c_str());
@@ -148,8 +152,6 @@ void FCCopyPartDialog::UpdateStatus() {
     status.SetCString("Current view is the score. (Can't copy to the score...)");
   } else {
     status.SetCString("Current part: ");
-    FCString name;
-    DisplayName(*currentPart, name);
     status.AppendString(name);
   }
   // Set only when it reads otherwise: polling changes nothing on screen.
@@ -285,10 +287,9 @@ bool FCCopyPartDialog::NamesChanged() {
   std::vector<std::u16string> rows;
   ListedRows(rows, false);
   if (rows != shownRows) return true;
-  if (currentPart == nullptr || currentPart->GetPartID() == 0 || !copyReport.empty()) return false;
   FCString name;
-  DisplayName(*currentPart, name);
-  return shownStatus != u"Current part: " + TextOf(name);
+  if (currentPart != nullptr) DisplayName(*currentPart, name);
+  return TextOf(name) != shownCurrentName;
 }
 
 // The status line greys while the dialog is not active. "Copy Layout" stays

@@ -78,9 +78,11 @@ class FCCopyPartDialog : public __FCCopyDialog {
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
   bool canCopy = false;
-  // What the list and the status line show.
+  // What the list and the status line show, and the name of the part shown
+  // when the status line was last set.
   std::vector<std::u16string> shownRows;
   std::u16string shownStatus;
+  std::u16string shownCurrentName;
   // The status line's report of the last copy, empty when there is none, and
   // what it was done with.
   std::u16string copyReport;

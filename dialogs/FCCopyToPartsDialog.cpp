@@ -170,6 +170,8 @@ void FCCopyToPartsDialog::Judge() {
 
 void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID) {
   if (rows != sourceRows) {
+    // Parts renamed, added or gone end the report of the last copy.
+    copyReport.clear();
     const int32_t top = sourceList->GetTopItem();
     sourceList->Clear();
     FCString text;
@@ -191,6 +193,8 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
 
 void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
   if (rows == targetRows) return;
+  // So does a part that reads otherwise: renamed, judged otherwise, come or gone.
+  copyReport.clear();
   std::set<uint16_t> selected;
   for (size_t row = 0; row < targetRows.size(); ++row)
     if (targetList->IsItemSelected(static_cast<int32_t>(row)))
@@ -285,10 +289,7 @@ void FCCopyToPartsDialog::Reload(bool judgeAgain) {
     ShowRenamedParts();
     return;
   }
-  if (partsChanged) {
-    LoadSortedParts(parts);
-    copyReport.clear();
-  }
+  if (partsChanged) LoadSortedParts(parts);
   Judge();
 }
 
@@ -317,8 +318,6 @@ void FCCopyToPartsDialog::ShowRenamedParts() {
     targets.push_back(Row{part->GetPartID(), AsListRow(text)});
   }
   if (sources == sourceRows && targets == targetRows) return;
-  // A renamed part ends the report of the last copy.
-  copyReport.clear();
   ShowSourceRows(sources, judgedSourceID);
   ShowTargetRows(targets);
   UpdateStatus();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "simhost/win/MessageBoxCatcher.h"
-#include "tests/win/PluginHostFixture.h"
+#include "tests/win/BothDialogs.h"
 
 namespace {
 
@@ -58,17 +58,11 @@ void RefusePagesOfOboe(simhost::SimHost& host) {
 
 void OpenNoEdit(simhost::SimHost& host) { host.Edits().RefuseNextStart(); }
 
-class MessageBoxes : public PluginHostFixture {
+class MessageBoxes : public BothDialogs {
  protected:
   // Both dialogs open, the one that shows the box chosen as the case says.
   DialogDriver Prepare(const BoxCase& row) {
-    OpenDocument(Document());
-    StartPlugin();
-    copy_ = Invoke();
-    EXPECT_TRUE(copy_.IsOpen());
-    copy_.PressButton(IDC_SEVERAL_PARTS_BUTTON);
-    several_ = DialogDriver::Newest(IDD_COPY_TO_PARTS);
-    EXPECT_TRUE(several_.IsOpen());
+    OpenBoth(Document());
     if (row.dialog == Dialog::Copy) {
       copy_.SetChecked(IDC_MULTIMEASURE_RESTS, row.rests);
       SelectNamed(copy_, IDC_PART_LIST, row.source);
@@ -76,27 +70,9 @@ class MessageBoxes : public PluginHostFixture {
     }
     several_.SetChecked(IDC_TARGET_RESTS, row.rests);
     SelectNamed(several_, IDC_SOURCE_LIST, row.source);
-    HWND list = several_.Item(IDC_TARGET_LIST);
-    SendMessageW(list, LB_SETSEL, FALSE, -1);
-    const std::vector<std::u16string> rows = several_.Rows(IDC_TARGET_LIST);
-    for (const std::u16string& name : row.targets)
-      for (size_t index = 0; index < rows.size(); ++index)
-        if (rows[index].compare(0, name.size() + 1, name + u" ") == 0)
-          SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
-    SendMessageW(several_.Window(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_LIST, LBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
+    ChooseTargets(several_, row.targets);
     return several_;
   }
-
-  static void SelectNamed(DialogDriver& dialog, int listID, const std::u16string& name) {
-    const std::vector<std::u16string> rows = dialog.Rows(listID);
-    for (size_t index = 0; index < rows.size(); ++index)
-      if (rows[index] == name) dialog.SelectRow(listID, static_cast<int>(index));
-    ASSERT_EQ(dialog.Rows(listID)[static_cast<size_t>(dialog.SelectedRow(listID))], name);
-  }
-
-  DialogDriver copy_{nullptr};
-  DialogDriver several_{nullptr};
 };
 
 class BoxOwners : public MessageBoxes, public ::testing::WithParamInterface<BoxCase> {};
