@@ -49,8 +49,14 @@ void __FCCopyDialog::RowsChanged(FCCtrlListBox* list) {
   LayOut(clientWidth, clientHeight);
 }
 
+// A list's horizontal scroll bar comes or goes with its new width, which
+// changes how many rows fit: a second pass cuts it to whole rows again.
 void __FCCopyDialog::LayOut(int32_t width, int32_t height) {
-  if (windowHandle == nullptr) return;
+  if (LayOutOnce(width, height)) LayOutOnce(width, height);
+}
+
+bool __FCCopyDialog::LayOutOnce(int32_t width, int32_t height) {
+  if (windowHandle == nullptr) return false;
   const int32_t dx = width - firstClientWidth;
   const int32_t dy = height - firstClientHeight;
   bool batch = false;
@@ -84,7 +90,7 @@ void __FCCopyDialog::LayOut(int32_t width, int32_t height) {
       control->ResizeBy(targetWidth - (now.right - now.left),
                         targetHeight - (now.bottom - now.top));
   }
-  if (batch) EndDeferredLayout();
+  return batch && EndDeferredLayout();
 }
 
 FCResourceWindow* __FCCopyDialog::BoxOwner() {

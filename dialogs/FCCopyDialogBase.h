@@ -104,6 +104,8 @@ class __FCCopyDialog : public FCResourceWindow {
   // one where the table puts it for this client size, measured from its
   // first place, so that a list cut to whole rows never drifts.
   void LayOut(int32_t width, int32_t height);
+  // One pass of it; true when it moved or sized anything.
+  bool LayOutOnce(int32_t width, int32_t height);
   // The control's rectangle in the client area, or false without one.
   bool PlaceOf(int16_t controlID, RECT& place) const;
 

@@ -332,3 +332,157 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
 
 }  // namespace
+
+// Lists --------------------------------------------------------------------------------
+
+namespace lists {
+
+// The widest row of the list, in the list's own font.
+int WidestRow(HWND list) {
+  HDC dc = GetDC(list);
+  HGDIOBJ previous =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    wchar_t text[512] = {};
+    const int length =
+        static_cast<int>(SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text)));
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text, length, &extent);
+    widest = std::max(widest, static_cast<int>(extent.cx));
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(list, dc);
+  return widest;
+}
+
+bool ScrollsSideways(HWND list) { return (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0; }
+
+// The list scrolls sideways exactly when a row is wider than it, as far as
+// the widest row needs and hardly more; and it shows whole rows only.
+void ExpectRowsReadable(HWND list) {
+  RECT client = {};
+  GetClientRect(list, &client);
+  const int extent = static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
+  const int widest = WidestRow(list);
+  EXPECT_GE(extent, widest) << "the end of the widest row cannot be scrolled to";
+  EXPECT_LE(extent, widest + 16);
+  EXPECT_EQ(ScrollsSideways(list), extent > client.right)
+      << "extent " << extent << ", width " << client.right;
+  EXPECT_EQ(client.bottom % SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 0)
+      << "a row is cut off at the bottom";
+}
+
+}  // namespace lists
+
+struct NamesCase {
+  const char* name;
+  std::vector<std::u16string> names;  // parts 1, 2, ...; the host shows part 2
+  bool copyListScrolls;               // the copy dialog's list of the other parts
+};
+
+std::ostream& operator<<(std::ostream& out, const NamesCase& row) { return out << row.name; }
+
+class ReadableRows : public DialogLayout, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(ReadableRows, EveryRowCanBeReadWhole) {
+  const NamesCase& row = GetParam();
+  DocumentBuilder document;
+  document.Score();
+  for (size_t index = 0; index < row.names.size(); ++index)
+    document.Part(static_cast<uint16_t>(index + 1), "x")
+        .Name16(row.names[index])
+        .Staves({static_cast<int16_t>(index + 1)});
+  document.CurrentPart(2);
+  DialogDriver several = Open(Which::SeveralParts, document);
+  ASSERT_TRUE(several.IsOpen());
+  const DialogDriver copy = DialogDriver::Newest(IDD_COPY_PART_LAYOUT);
+  for (const auto& list :
+       {std::make_pair(copy, IDC_PART_LIST), std::make_pair(several, IDC_SOURCE_LIST),
+        std::make_pair(several, IDC_TARGET_LIST)}) {
+    SCOPED_TRACE(list.second);
+    lists::ExpectRowsReadable(list.first.Item(list.second));
+  }
+  EXPECT_EQ(lists::ScrollsSideways(copy.Item(IDC_PART_LIST)), row.copyListScrolls);
+
+  // Wider, the copy dialog shows the long names whole.
+  DialogDriver(copy.Window()).ResizeClientBy(400, 0);
+  lists::ExpectRowsReadable(copy.Item(IDC_PART_LIST));
+  EXPECT_FALSE(lists::ScrollsSideways(copy.Item(IDC_PART_LIST)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ReadableRows,
+    ::testing::Values(
+        NamesCase{"Short", {u"Flute", u"Oboe", u"Horn"}, false},
+        NamesCase{"OneLong",
+                  {u"Flute", u"Oboe",
+                   u"Contrabassoon, doubling Bass Clarinet in B\u266d and Alto "
+                   u"Flute in G"},
+                  true},
+        // Shown by their numbers.
+        NamesCase{"Empty", {u"", u"", u""}, false},
+        NamesCase{"NonLatin",
+                  {u"\u0421\u043a\u0440\u0438\u043f\u043a\u0430 I",
+                   u"\u0392\u03b9\u03bf\u03bb\u03bf\u03bd\u03c4\u03c3\u03ad\u03bb\u03bf",
+                   u"\u0395\u03c0\u03b9\u03c3\u03c4\u03b7\u03bc\u03bf\u03bd\u03b9\u03ba\u03ae "
+                   u"\u03c3\u03c5\u03bd\u03bf\u03b4\u03b5\u03af\u03b1 \u03b3\u03b9\u03b1 "
+                   u"\u03c0\u03bb\u03ae\u03ba\u03c4\u03c1\u03b1 \u03ba\u03b1\u03b9 "
+                   u"\u03c6\u03c9\u03bd\u03ae"},
+                  true}),
+    [](const ::testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
+
+// The verdicts of the orchestral sample for Viola's layout, at the dialog's
+// default size: the longest reads whole, with no scrolling sideways.
+TEST_F(DialogLayout, TheDefaultSizeShowsATypicalVerdictWhole) {
+  DocumentBuilder document;
+  document.Score();
+  const char16_t* names[] = {u"Flute 1",    u"Clarinet in B\u266d", u"Horn in F 1", u"Trumpet in C",
+                             u"Percussion", u"Violoncello",         u"Contrabass",  u"Viola"};
+  for (uint16_t id = 1; id <= 8; ++id) {
+    auto part = document.Part(id, "x");
+    part.Name16(names[id - 1]).Staves({static_cast<int16_t>(id)}).Measures(70);
+    if (id == 8) part.MultiMeasureRest(65, 69);  // Viola's
+  }
+  for (int16_t staff = 1; staff <= 7; ++staff)
+    for (int16_t measure = 65; measure <= 68; ++measure) document.Entries(staff, measure, 0, 1);
+  document.CurrentPart(8);
+  DialogDriver dialog = Open(Which::SeveralParts, document);
+  ASSERT_TRUE(dialog.IsOpen());
+  ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[1],
+            u"Clarinet in B\u266d \u2014 notes under Viola's multi-measure rests in measures "
+            u"65\u201368");
+  lists::ExpectRowsReadable(dialog.Item(IDC_TARGET_LIST));
+  EXPECT_FALSE(lists::ScrollsSideways(dialog.Item(IDC_TARGET_LIST)));
+}
+
+// A preselected row is shown whole, wherever it is in a long list.
+TEST_F(DialogLayout, APreselectedRowIsInView) {
+  DocumentBuilder document = ManyParts(40);
+  document.CurrentPart(40);
+  DialogDriver several = Open(Which::SeveralParts, document);
+  ASSERT_TRUE(several.IsOpen());
+  DialogDriver copy = DialogDriver::Newest(IDD_COPY_PART_LAYOUT);
+  auto expectInView = [](const DialogDriver& dialog, int listID) {
+    HWND list = dialog.Item(listID);
+    const int selected = dialog.SelectedRow(listID);
+    ASSERT_GE(selected, 0);
+    RECT row = {};
+    RECT client = {};
+    SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&row));
+    GetClientRect(list, &client);
+    EXPECT_GE(row.top, 0) << "row " << selected;
+    EXPECT_LE(row.bottom, client.bottom) << "row " << selected;
+  };
+  // The source list opens on the part shown, the last.
+  EXPECT_EQ(several.SelectedRow(IDC_SOURCE_LIST), 39);
+  expectInView(several, IDC_SOURCE_LIST);
+  // "View Selected" on the first row: the part shown before, the last, is
+  // offered selected.
+  copy.SelectRow(IDC_PART_LIST, 0);
+  copy.PressButton(IDC_VIEW_BUTTON);
+  EXPECT_EQ(copy.Rows(IDC_PART_LIST)[static_cast<size_t>(copy.SelectedRow(IDC_PART_LIST))],
+            u"Part 40");
+  expectInView(copy, IDC_PART_LIST);
+}
