@@ -96,12 +96,13 @@ void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assign
   }
 }
 
-void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {
+void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
   std::vector<std::u16string> rows;
   ListedRows(rows, true);
-  // Rebuilt only when a row reads otherwise: the scroll position stays.
-  if (rows != shownRows) {
-    const int32_t top = partList->GetTopItem();
+  // Rebuilt only when a row reads otherwise.
+  const int32_t top = partList->GetTopItem();
+  const bool rebuilt = rows != shownRows;
+  if (rebuilt) {
     partList->Clear();
     FCString text;
     for (const std::u16string& row : rows) {
@@ -118,9 +119,11 @@ void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {
     if (part != nullptr && part->userData >= 0 && part->GetPartID() == selectPartID)
       selected = part;
   }
-  // Selecting scrolls the row into view.
+  // Selecting scrolls the row into view; a selection that stays keeps the
+  // list where the user scrolled it.
   const int32_t rowToSelect = selected != nullptr ? selected->userData : -1;
   if (partList->GetSelectedItem() != rowToSelect) partList->SetSelectedItem(rowToSelect);
+  if (rebuilt && keepScroll && top > 0) partList->SetTopItem(top);
 
   canCopy = !rows.empty() && currentPart != nullptr && currentPart->GetPartID() != 0;
   UpdateStatus();
@@ -279,7 +282,7 @@ void FCCopyPartDialog::RefreshParts() {
   }
   // What the host changed ends the report of the last copy.
   copyReport.clear();
-  FillPartList(selectedID);
+  FillPartList(selectedID, true);
 }
 
 // A part renamed in the host: a row or the status line would read otherwise.

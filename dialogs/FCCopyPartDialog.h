@@ -36,8 +36,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void HandleActivate(bool active) override;
 
   // Rebuilds the list, the status line, canCopy and the button states; the
-  // row of the part with this ID is selected when it is listed.
-  void FillPartList(uint16_t selectPartID);
+  // row of the part with this ID is selected when it is listed, and scrolled
+  // into view unless `keepScroll` (the selection stays as the user left it).
+  void FillPartList(uint16_t selectPartID, bool keepScroll = false);
   void UpdateViewButton();
   // Makes the host show the selected part; the list then offers the part
   // shown before, selected.

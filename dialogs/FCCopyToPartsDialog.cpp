@@ -169,10 +169,14 @@ void FCCopyToPartsDialog::Judge() {
 }
 
 void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID) {
-  if (rows != sourceRows) {
+  const int32_t top = sourceList->GetTopItem();
+  // A source that stays selected keeps the list where the user scrolled it;
+  // another is scrolled into view.
+  const bool keepScroll = SelectedSourceID() == selectID;
+  const bool rebuilt = rows != sourceRows;
+  if (rebuilt) {
     // Parts renamed, added or gone end the report of the last copy.
     copyReport.clear();
-    const int32_t top = sourceList->GetTopItem();
     sourceList->Clear();
     FCString text;
     for (const Row& row : rows) {
@@ -187,8 +191,9 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
     if (sourceRows[row].partID == selectID) {
       if (sourceList->GetSelectedItem() != static_cast<int32_t>(row))
         sourceList->SetSelectedItem(static_cast<int32_t>(row));
-      return;
+      break;
     }
+  if (rebuilt && keepScroll && top > 0) sourceList->SetTopItem(top);
 }
 
 void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
