@@ -18,6 +18,7 @@ void FCCopyToPartsBlockHandler::AddDestination(FCPart* part) {
 }
 
 bool FCCopyToPartsBlockHandler::Execute() {
+  cancelled = false;
   for (Destination& destination : destinations) {
     destination.verdict = FCPartVerdict();
     destination.refused.Clear();
@@ -34,7 +35,16 @@ bool FCCopyToPartsBlockHandler::Execute() {
 
   // Each part is judged again as it is written: the dialog's verdicts may be
   // older than what the host holds now.
-  for (Destination& destination : destinations) {
+  const int32_t count = GetDestinationCount();
+  for (int32_t index = 0; index < count; ++index) {
+    Destination& destination = destinations[static_cast<size_t>(index)];
+    if (!ContinueWith(*destination.part, index, count) &&
+        (GetUndoBlock() != nullptr || GetWrittenCount() == 0)) {
+      // The block cancels the edit, and with it every part written so far.
+      cancelled = true;
+      for (Destination& written : destinations) written.written = false;
+      return false;
+    }
     FCPartSwitch switched(*destination.part, FCPartSwitch::kChecked);
     if (!switched.IsShown()) {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
@@ -51,6 +61,8 @@ bool FCCopyToPartsBlockHandler::Execute() {
   }
   return GetWrittenCount() > 0;
 }
+
+bool FCCopyToPartsBlockHandler::ContinueWith(const FCPart&, int32_t, int32_t) { return true; }
 
 const FCCopyToPartsBlockHandler::Destination* FCCopyToPartsBlockHandler::GetDestination(
     int32_t index) const {

@@ -37,13 +37,25 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
   void AddDestination(FCPart* part);
 
   // True when at least one part was written; false when none was ready, the
-  // source could not be read, or the copy was declined.
+  // source could not be read, or the copy was declined or cancelled.
   bool Execute() override;
+
+  // Asked before each part is judged and written, with its position from 0
+  // among `count` destinations: false cancels the copy, and Execute answers
+  // false, so that the block cancels the host edit and nothing written
+  // stays. A cancel is not taken once parts were written without an open
+  // edit, which nothing could take back. This one answers true; the dialog
+  // shows the progress and reads the Esc key.
+  virtual bool ContinueWith(const FCPart& part, int32_t index, int32_t count);
 
   int32_t GetDestinationCount() const { return static_cast<int32_t>(destinations.size()); }
   // Null outside 0 to count - 1.
   const Destination* GetDestination(int32_t index) const;
   int32_t GetWrittenCount() const;
+
+  // ContinueWith answered false and the copy stopped: the host edit held
+  // what was written, and the block's cancel leaves nothing.
+  bool cancelled = false;
 
  private:
   std::vector<Destination> destinations;

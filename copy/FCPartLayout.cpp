@@ -1,7 +1,9 @@
 #include "copy/FCPartLayout.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCNoteEntryCell.h"
@@ -121,6 +123,41 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
   }
   verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
   if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;
+}
+
+void FCPartLayout::JudgeStaffCounts(const FCSystemStaves& destinationStaves,
+                                    FCPartVerdict& verdict) const {
+  verdict = FCPartVerdict();
+  verdict.sourceStaffCount = staves.GetCount();
+  verdict.partStaffCount = destinationStaves.GetCount();
+  if (verdict.sourceStaffCount != verdict.partStaffCount)
+    verdict.kind = FCPartVerdict::kStaffCountDiffers;
+}
+
+void FCPartLayout::ListCoveredMeasures(std::vector<int32_t>& covered) const {
+  covered.clear();
+  if (!withMultiMeasureRests) return;
+  // Each measure once: rests may overlap.
+  std::set<int32_t> listed;
+  for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
+    const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
+    if (rest == nullptr) continue;
+    int32_t last = 0;
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure)
+      if (listed.insert(measure).second) covered.push_back(measure);
+  }
+}
+
+bool FCPartLayout::HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves) {
+  return HasEntries(measure, destinationStaves);
+}
+
+void FCPartLayout::SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict) {
+  std::sort(blocked.begin(), blocked.end());
+  blocked.erase(std::unique(blocked.begin(), blocked.end()), blocked.end());
+  verdict.blockedMeasures = std::move(blocked);
+  verdict.kind =
+      verdict.blockedMeasures.empty() ? FCPartVerdict::kReady : FCPartVerdict::kEntriesUnderRests;
 }
 
 void FCPartLayout::WriteInto(FCCopyRefusals& refused) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "copy/FCCopyRefusals.h"
 #include "copy/FCPartVerdict.h"
@@ -46,6 +47,19 @@ class FCPartLayout : public __FCBase {
   // any layer and on any of its staves, each measure read once however many
   // rests cover it.
   void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
+
+  // The pieces of Judge in kEveryBlockedMeasure, for judging a part a few
+  // measures at a time. The verdict from the staff counts alone: ready, or
+  // the counts differ.
+  void JudgeStaffCounts(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
+  // The measures the source's multimeasure rests cover, each once, in the
+  // order Judge examines them; none without the rests.
+  void ListCoveredMeasures(std::vector<int32_t>& measures) const;
+  // Whether the current part has an entry in the measure on any of the staves.
+  static bool HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves);
+  // The verdict of a part whose staff counts agree, once every covered
+  // measure was examined: `blocked` (sorted here) are those with entries.
+  static void SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict);
 
   // Writes the layout into the current part. A refused save ends the writing
   // of that kind of record only; what was not written goes to `refused`.

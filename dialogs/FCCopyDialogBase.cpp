@@ -180,3 +180,7 @@ void __FCCopyInProgress::HoldEveryDialog(bool hold) {
        dialog = dialog->nextDialog)
     dialog->HoldDisabled(hold);
 }
+
+__FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}
+
+__FCWaitCursor::~__FCWaitCursor() { SetCursor(previous); }

@@ -141,6 +141,22 @@ class __FCCopyInProgress {
   static int32_t held;
 };
 
+// The wait cursor while a copy runs, and the cursor there was before once
+// the scope ends. No message loop runs during a copy, so nothing changes it
+// in between.
+class __FCWaitCursor {
+ public:
+  __FCWaitCursor();
+  ~__FCWaitCursor();
+
+  // not copyable, not moveable
+  __FCWaitCursor(const __FCWaitCursor&) = delete;
+  __FCWaitCursor& operator=(const __FCWaitCursor&) = delete;
+
+ private:
+  HCURSOR previous;
+};
+
 // A copy handler as the dialogs run it: without an open host edit it asks
 // the user, over the dialog, whether to copy all the same.
 template <class Handler>

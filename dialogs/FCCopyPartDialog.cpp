@@ -206,8 +206,11 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     undoName.AppendCString(")");
     FCString destinationName;
     if (currentPart != nullptr) DisplayName(destination, destinationName);
-    FCUndoBlock undoBlock;
-    written = undoBlock.Run(&handler, &undoName);
+    {
+      __FCWaitCursor waiting;
+      FCUndoBlock undoBlock;
+      written = undoBlock.Run(&handler, &undoName);
+    }
     if (written) {
       RedrawEditedRegions();
       ReportInStatus(partName, destinationName, handler.refused.IsEmpty());

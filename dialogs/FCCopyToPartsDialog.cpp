@@ -1,8 +1,10 @@
 #include "dialogs/FCCopyToPartsDialog.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
 #include "framework/core/FCString.h"
@@ -16,6 +18,12 @@
 namespace {
 
 constexpr UINT kPollMilliseconds = 200;
+// While the verdicts are worked out: as often as the system's timers go.
+// Timer messages come after input and painting, so the dialog still answers.
+constexpr UINT kJudgingMilliseconds = 10;
+// Left of a message's budget for what the dialog does after a slice: the
+// status line, the buttons, the rows.
+constexpr uint32_t kAfterSliceCalls = 100;
 
 std::u16string Text(const FCString& text) {
   return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
@@ -24,13 +32,35 @@ std::u16string Text(const FCString& text) {
 
 void SetText(FCString& text, const std::u16string& units) { text.SetUTF16(units.c_str()); }
 
+// Three dots for the ellipsis on a line of 8-bit text.
+std::u16string WithoutEllipsis(std::u16string text) {
+  for (size_t at = text.find(u'\u2026'); at != std::u16string::npos; at = text.find(u'\u2026', at))
+    text.replace(at, 1, u"...");
+  return text;
+}
+
 // Lists on hosts that hand over 8-bit names get 8-bit rows, which cannot
-// carry the dashes: they read as hyphens there.
+// carry the dashes and the ellipsis: they read as hyphens and dots there.
 std::u16string AsListRow(std::u16string text) {
   if (hostVersionWord >= kHostVersionPartNameUTF16) return text;
   std::replace(text.begin(), text.end(), u'\u2013', u'-');
   std::replace(text.begin(), text.end(), u'\u2014', u'-');
-  return text;
+  return WithoutEllipsis(text);
+}
+
+// The status line is 8-bit text on hosts before the UTF-16 dialog calls.
+std::u16string AsStatusLine(const std::u16string& text) {
+  return hostVersionWord >= kHostVersionUTF16 ? text : WithoutEllipsis(text);
+}
+
+// True while Esc is down, or was pressed since the last look, in a window
+// of this process: a key pressed in another program is not meant for the copy.
+bool EscapePressed() {
+  const bool pressed = (GetAsyncKeyState(VK_ESCAPE) & 0x8001) != 0;
+  if (!pressed) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(GetForegroundWindow(), &process);
+  return process == GetCurrentProcessId();
 }
 
 // "Oboe — ready"
@@ -41,8 +71,41 @@ std::u16string VerdictLine(const FCString& partName, const FCString& sourceName,
   return Text(partName) + u" \u2014 " + Text(description);
 }
 
+// The several-parts copy as the dialog runs it: the question without an
+// open edit, and between parts the progress in the status line and a look
+// at the Esc key (no message loop runs during the copy).
+class ReportingCopyHandler : public __FCAskingCopyHandler<FCCopyToPartsBlockHandler> {
+ public:
+  typedef std::function<void(const std::u16string&)> StatusLine;
+
+  ReportingCopyHandler(FCPart* source, bool rests, __FCCopyDialog* dialog, StatusLine showStatus)
+      : __FCAskingCopyHandler<FCCopyToPartsBlockHandler>(source, rests, dialog),
+        showStatus(std::move(showStatus)) {
+    GetAsyncKeyState(VK_ESCAPE);  // forgets a press from before the copy
+  }
+
+  bool ContinueWith(const FCPart& part, int32_t index, int32_t count) override {
+    // "Copying Oboe… 12 of 40 parts"
+    FCString name;
+    __FCCopyDialog::DisplayName(part, name);
+    FCString progress;
+    progress.SetCString("Copying ");
+    progress.AppendString(name);
+    std::u16string text = Text(progress) + u"\u2026 ";
+    progress.SetInteger(index + 1);
+    progress.AppendCString(" of ");
+    progress.AppendInteger(count);
+    progress.AppendCString(count == 1 ? " part" : " parts");
+    showStatus(text + Text(progress));
+    return !EscapePressed();
+  }
+
+ private:
+  StatusLine showStatus;
+};
+
 // The target list takes the new room, the status line stays below it, and
-// the buttons keep to the right edge.
+// the buttons keep to the right edge. Both lists show whole rows.
 const __FCCopyDialog::ResizeRule kResizeRules[] = {
     {IDC_TARGET_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY | __FCCopyDialog::kWholeRows},
     {IDC_SOURCE_LIST, __FCCopyDialog::kWholeRows},
@@ -86,17 +149,23 @@ void FCCopyToPartsDialog::InitWindow() {
   RestorePlacement();
 
   // A new window starts empty: its lists are filled from scratch.
+  messageStart = hostbridge::CallCount();
   sourceRows.clear();
   targetRows.clear();
   targetVerdicts.clear();
+  staleVerdicts.clear();
+  statusNote.clear();
   shownStatus.clear();
   copyReport.clear();
   judgedSourceID = 0;
+  timerMilliseconds = 0;
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
   judgedWithRests = rememberedMultiMeasureRests;
   LoadSortedParts(parts);
   Judge();
-  if (windowHandle != nullptr) SetTimer(windowHandle, kPollTimerID, kPollMilliseconds, nullptr);
+  // The window is activated as it opens, in this message: nothing changed
+  // in between.
+  inactiveSinceJudged = false;
 }
 
 FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
@@ -105,14 +174,6 @@ FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
     if (part != nullptr && part->GetPartID() == partID) return part;
   }
   return nullptr;
-}
-
-std::set<uint16_t> FCCopyToPartsDialog::SelectedTargetIDs() {
-  std::set<uint16_t> selected;
-  for (size_t row = 0; row < targetRows.size(); ++row)
-    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
-      selected.insert(targetRows[row].partID);
-  return selected;
 }
 
 uint16_t FCCopyToPartsDialog::SelectedSourceID() {
@@ -130,42 +191,108 @@ void FCCopyToPartsDialog::Judge() {
   }
 
   FCString name;
+  std::map<uint16_t, std::u16string> namesBefore;
+  namesBefore.swap(names);
   std::vector<Row> sources;
   FCPart* source = nullptr;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
     if (part == nullptr || part->GetPartID() == 0) continue;
     DisplayName(*part, name);
+    names[part->GetPartID()] = Text(name);
+    // A part renamed in the host ends the report of the last copy.
+    const auto before = namesBefore.find(part->GetPartID());
+    if (before != namesBefore.end() && before->second != Text(name)) copyReport.clear();
     sources.push_back(Row{part->GetPartID(), AsListRow(Text(name))});
     if (part->GetPartID() == sourceID) source = part;
   }
   ShowSourceRows(sources, source != nullptr ? sourceID : 0);
 
   std::vector<FCPart*> targets;
+  judgingTargetIDs.clear();
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
-    if (part != nullptr && part->GetPartID() != 0 && part != source) targets.push_back(part);
+    if (part == nullptr || part->GetPartID() == 0 || part == source) continue;
+    targets.push_back(part);
+    judgingTargetIDs.push_back(part->GetPartID());
   }
   const bool withRests = multiMeasureRestsCheckbox->GetCheck() != 0;
-  std::vector<FCPartVerdict> verdicts;
-  if (source != nullptr) JudgeParts(source, withRests, targets, verdicts);
-  judgedSourceID = source != nullptr ? source->GetPartID() : 0;
-  judgedWithRests = withRests;
+  const uint16_t newSourceID = source != nullptr ? source->GetPartID() : 0;
 
-  FCString sourceName;
-  if (source != nullptr) DisplayName(*source, sourceName);
-  std::vector<Row> rows;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    DisplayName(*targets[i], name);
-    // Without a source there is nothing to judge: the names alone.
-    const std::u16string text =
-        i < verdicts.size() ? VerdictLine(name, sourceName, verdicts[i]) : Text(name);
-    rows.push_back(Row{targets[i]->GetPartID(), AsListRow(text)});
+  // What is known for the same question stays on screen, marked as being
+  // checked again; a new source or rests choice asks a new question.
+  if (newSourceID != judgedSourceID || withRests != judgedWithRests) staleVerdicts.clear();
+  for (size_t row = 0; row < targetRows.size() && row < targetVerdicts.size(); ++row)
+    if (newSourceID == judgedSourceID && withRests == judgedWithRests &&
+        targetVerdicts[row].state != kUnknown)
+      staleVerdicts[targetRows[row].partID] = targetVerdicts[row].verdict;
+  judgedSourceID = newSourceID;
+  judgedWithRests = withRests;
+  judging.Start(source, withRests, targets);
+  // Judged while another window was active, the person may go on in the
+  // host before coming back.
+  inactiveSinceJudged = windowHandle == nullptr || GetActiveWindow() != windowHandle;
+  JudgeOn();
+}
+
+void FCCopyToPartsDialog::JudgeOn() {
+  if (judging.IsJudging()) {
+    const uint32_t spent = hostbridge::CallCount() - messageStart;
+    const uint32_t left =
+        kJudgingBudget > spent + kAfterSliceCalls ? kJudgingBudget - spent - kAfterSliceCalls : 1;
+    judging.Continue(left);
   }
-  // Without a source no row has a verdict, and none is ready.
+  ShowVerdicts();
+}
+
+void FCCopyToPartsDialog::ShowVerdicts() {
+  const std::u16string ellipsis = u"\u2026";
+  const std::u16string sourceName = names.count(judgedSourceID) != 0 ? names[judgedSourceID] : u"";
+  FCString sourceText;
+  SetText(sourceText, sourceName);
+  FCString name;
+  std::vector<Row> rows;
+  std::vector<RowVerdict> verdicts;
+  for (size_t index = 0; index < judgingTargetIDs.size(); ++index) {
+    const uint16_t id = judgingTargetIDs[index];
+    SetText(name, names[id]);
+    RowVerdict row;
+    std::u16string text;
+    const FCPartVerdict* known = judging.GetVerdict(static_cast<int32_t>(index));
+    const auto stale = staleVerdicts.find(id);
+    if (judgedSourceID == 0) {
+      // Without a source there is nothing to judge: the names alone.
+      text = names[id];
+    } else if (known != nullptr) {
+      row.verdict = *known;
+      row.state = kKnown;
+      text = VerdictLine(name, sourceText, row.verdict);
+    } else if (stale != staleVerdicts.end()) {
+      // "Oboe — ready (checking…)"
+      row.verdict = stale->second;
+      row.state = kStale;
+      text = VerdictLine(name, sourceText, row.verdict) + u" (checking" + ellipsis + u")";
+    } else {
+      // "Oboe — checking…"
+      text = names[id] + u" \u2014 checking" + ellipsis;
+    }
+    rows.push_back(Row{id, AsListRow(text)});
+    verdicts.push_back(row);
+  }
+  if (!judging.IsJudging()) staleVerdicts.clear();
   targetVerdicts = verdicts;
   ShowTargetRows(rows);
   UpdateStatus();
+  SetTimerPace();
+}
+
+void FCCopyToPartsDialog::SetTimerPace() {
+  if (windowHandle == nullptr) return;
+  const uint32_t pace = judging.IsJudging() ? kJudgingMilliseconds : kPollMilliseconds;
+  if (pace == timerMilliseconds) return;
+  // The same ID again only changes how often it ticks.
+  SetTimer(windowHandle, kPollTimerID, pace, nullptr);
+  timerMilliseconds = pace;
 }
 
 void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID) {
@@ -175,8 +302,6 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
   const bool keepScroll = SelectedSourceID() == selectID;
   const bool rebuilt = rows != sourceRows;
   if (rebuilt) {
-    // Parts renamed, added or gone end the report of the last copy.
-    copyReport.clear();
     sourceList->Clear();
     FCString text;
     for (const Row& row : rows) {
@@ -198,16 +323,32 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
 
 void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
   if (rows == targetRows) return;
-  // So does a part that reads otherwise: renamed, judged otherwise, come or gone.
-  copyReport.clear();
+  bool sameParts = rows.size() == targetRows.size();
+  for (size_t row = 0; sameParts && row < rows.size(); ++row)
+    sameParts = rows[row].partID == targetRows[row].partID;
+  FCString text;
+  if (sameParts) {
+    // The same parts in the same places: only the rows whose verdicts read
+    // otherwise change, as the judging comes to them.
+    targetList->SetRedraw(false);
+    for (size_t row = 0; row < rows.size(); ++row) {
+      if (rows[row].text == targetRows[row].text) continue;
+      SetText(text, rows[row].text);
+      targetList->SetItemText(static_cast<int32_t>(row), &text);
+    }
+    targetList->SetRedraw(true);
+    targetRows = rows;
+    RowsChanged(targetList);
+    return;
+  }
   std::set<uint16_t> selected;
   for (size_t row = 0; row < targetRows.size(); ++row)
     if (targetList->IsItemSelected(static_cast<int32_t>(row)))
       selected.insert(targetRows[row].partID);
   const int32_t top = targetList->GetTopItem();
 
+  targetList->SetRedraw(false);
   targetList->Clear();
-  FCString text;
   for (const Row& row : rows) {
     SetText(text, row.text);
     targetList->AddString(&text);
@@ -217,6 +358,7 @@ void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
     if (selected.count(targetRows[row].partID) != 0)
       targetList->SetItemSelected(static_cast<int32_t>(row), true);
   if (top > 0) targetList->SetTopItem(top);
+  targetList->SetRedraw(true);
   RowsChanged(targetList);
 }
 
@@ -224,30 +366,42 @@ void FCCopyToPartsDialog::UpdateStatus() {
   int32_t selected = 0;
   int32_t ready = 0;
   int32_t readyListed = 0;
+  // Selected rows whose verdicts are not known now: the copy judges them.
+  int32_t selectedToCheck = 0;
   for (size_t row = 0; row < targetRows.size(); ++row) {
     const bool isReady = row < targetVerdicts.size() && targetVerdicts[row].IsReady();
     if (isReady) ++readyListed;
     if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
     ++selected;
     if (isReady) ++ready;
+    if (row < targetVerdicts.size() && targetVerdicts[row].state != kKnown) ++selectedToCheck;
   }
 
   // A copy is reported until the source, the rests choice or the selected
-  // parts change.
+  // parts change; working the verdicts out again after it changes none.
   if (!copyReport.empty() &&
       (judgedSourceID != reportedSourceID || judgedWithRests != reportedWithRests ||
        SelectedTargetIDs() != reportedTargets))
     copyReport.clear();
 
   FCString status;
-  if (!copyReport.empty()) {
-    SetText(status, copyReport);
+  if (!statusNote.empty()) {
+    SetText(status, statusNote);
+  } else if (!copyReport.empty()) {
+    SetText(status, AsStatusLine(copyReport));
   } else if (sourceRows.empty()) {
     status.SetCString("No parts to copy from");
   } else if (judgedSourceID == 0) {
     status.SetCString("Select the part whose layout is to be copied");
   } else if (targetRows.empty()) {
     status.SetCString("No other parts to copy to");
+  } else if (judging.IsJudging()) {
+    // "Checking parts… 12 of 40"
+    std::u16string text = u"Checking parts\u2026 ";
+    status.SetInteger(judging.GetJudgedCount());
+    status.AppendCString(" of ");
+    status.AppendInteger(judging.GetCount());
+    SetText(status, AsStatusLine(text + Text(status)));
   } else if (selected == 0) {
     status.SetCString("No parts selected (");
     status.AppendInteger(readyListed);
@@ -267,7 +421,9 @@ void FCCopyToPartsDialog::UpdateStatus() {
     statusText->SetText(&status);
     shownStatus = Text(status);
   }
-  const bool enable = judgedSourceID != 0 && ready > 0;
+  // While the verdicts are worked out the copy stays at hand: it judges
+  // every part again before it writes it.
+  const bool enable = judgedSourceID != 0 && (ready > 0 || selectedToCheck > 0);
   if (enable != canCopy || copyButton->GetEnable() != enable) EnableCopy(enable);
   canCopy = enable;
 }
@@ -280,52 +436,52 @@ void FCCopyToPartsDialog::EnableCopy(bool enable) {
     SendMessageW(windowHandle, DM_SETDEFID, enable ? IDC_COPY_BUTTON : 0, 0);
 }
 
-void FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
+bool FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   // Judging switches the host's current part: not while a copy runs.
-  if (__FCCopyInProgress::IsActive()) return;
-  Reload(judgeAgain);
+  if (__FCCopyInProgress::IsActive()) return false;
+  return Reload(judgeAgain);
 }
 
-void FCCopyToPartsDialog::Reload(bool judgeAgain) {
+bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
   FCParts fresh;
   LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
   if (!partsChanged && !judgeAgain) {
     ShowRenamedParts();
-    return;
+    return false;
   }
-  if (partsChanged) LoadSortedParts(parts);
+  // The judging holds elements of `parts`: it starts over on the new ones.
+  if (partsChanged) {
+    LoadSortedParts(parts);
+    // Parts come or gone end the report of the last copy.
+    copyReport.clear();
+  }
   Judge();
+  return true;
 }
 
-// The same parts, judged as before: only names can read otherwise.
+// The same parts: a name the host gives otherwise now is shown at once, in
+// its rows and in every verdict that names it, the verdicts kept.
 void FCCopyToPartsDialog::ShowRenamedParts() {
   FCString name;
-  FCString sourceName;
+  bool renamed = false;
   std::vector<Row> sources;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
     if (part == nullptr || part->GetPartID() == 0) continue;
     DisplayName(*part, name);
+    std::u16string& known = names[part->GetPartID()];
+    if (known != Text(name)) {
+      known = Text(name);
+      renamed = true;
+    }
     sources.push_back(Row{part->GetPartID(), AsListRow(Text(name))});
-    if (part->GetPartID() == judgedSourceID) sourceName.SetString(name);
   }
-  std::vector<Row> targets;
-  for (int32_t index = 0; index < parts.GetCount(); ++index) {
-    FCPart* part = parts.GetItemAt(index);
-    if (part == nullptr || part->GetPartID() == 0 || part->GetPartID() == judgedSourceID) continue;
-    DisplayName(*part, name);
-    const size_t row = targets.size();
-    const bool judged = row < targetVerdicts.size() && row < targetRows.size() &&
-                        targetRows[row].partID == part->GetPartID();
-    const std::u16string text =
-        judged ? VerdictLine(name, sourceName, targetVerdicts[row]) : Text(name);
-    targets.push_back(Row{part->GetPartID(), AsListRow(text)});
-  }
-  if (sources == sourceRows && targets == targetRows) return;
+  if (!renamed) return;
+  // A renamed part ends the report of the last copy.
+  copyReport.clear();
   ShowSourceRows(sources, judgedSourceID);
-  ShowTargetRows(targets);
-  UpdateStatus();
+  ShowVerdicts();
 }
 
 void FCCopyToPartsDialog::ShowJudgedChoice() {
@@ -341,13 +497,25 @@ void FCCopyToPartsDialog::ShowRestsChoice() {
   if (windowHandle == nullptr) return;
   if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  messageStart = hostbridge::CallCount();
   RefreshParts(true);
 }
 
+std::set<uint16_t> FCCopyToPartsDialog::SelectedTargetIDs() {
+  std::set<uint16_t> selected;
+  for (size_t row = 0; row < targetRows.size(); ++row)
+    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
+      selected.insert(targetRows[row].partID);
+  return selected;
+}
+
 void FCCopyToPartsDialog::SelectReady() {
+  // Ready as far as is known: a part being checked again keeps its verdict.
+  targetList->SetRedraw(false);
   for (size_t row = 0; row < targetRows.size(); ++row)
     targetList->SetItemSelected(static_cast<int32_t>(row),
                                 row < targetVerdicts.size() && targetVerdicts[row].IsReady());
+  targetList->SetRedraw(true);
   UpdateStatus();
 }
 
@@ -383,19 +551,20 @@ void FCCopyToPartsDialog::CopyToParts() {
     FCString sourceName;
     DisplayName(*source, sourceName);
 
-    __FCAskingCopyHandler<FCCopyToPartsBlockHandler> handler(
-        source, multiMeasureRestsCheckbox->GetCheck() != 0, this);
+    ReportingCopyHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, this,
+                                 [this](const std::u16string& text) { ShowStatusNow(text); });
     std::vector<std::u16string> notReady;
     FCString name;
     for (size_t row = 0; row < targetRows.size(); ++row) {
       if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
       FCPart* part = FindPart(copyParts, targetRows[row].partID);
-      if (part == nullptr) continue;
-      if (row < targetVerdicts.size() && targetVerdicts[row].IsReady()) {
+      if (part == nullptr || row >= targetVerdicts.size()) continue;
+      // Parts not known to be ready now are judged by the copy before it writes.
+      if (targetVerdicts[row].state != kKnown || targetVerdicts[row].verdict.IsReady()) {
         handler.AddDestination(part);
-      } else if (row < targetVerdicts.size()) {
+      } else {
         DisplayName(*part, name);
-        notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row]));
+        notReady.push_back(VerdictLine(name, sourceName, targetVerdicts[row].verdict));
       }
     }
     const int32_t count = handler.GetDestinationCount();
@@ -412,10 +581,22 @@ void FCCopyToPartsDialog::CopyToParts() {
     undoName.AppendInteger(count);
     undoName.AppendCString(count == 1 ? " part)" : " parts)");
 
-    FCUndoBlock undoBlock;
-    written = undoBlock.Run(&handler, &undoName);
+    statusNote.clear();
+    {
+      __FCWaitCursor waiting;
+      FCUndoBlock undoBlock;
+      written = undoBlock.Run(&handler, &undoName);
+    }
+    if (handler.cancelled) {
+      // The host edit was cancelled: the document is as it was, and so are
+      // the verdicts.
+      statusNote = u"Copy cancelled; nothing was changed.";
+      UpdateStatus();
+      return;
+    }
     if (written) RedrawEditedRegions();
     // What the parts can take now, shown while the messages are read.
+    messageStart = hostbridge::CallCount();
     Reload(true);
     if (written) {
       ReportInStatus(sourceName, handler);
@@ -431,6 +612,15 @@ void FCCopyToPartsDialog::CopyToParts() {
     // have said is missing.
     if (!written) ReportOutOfMemory();
   }
+}
+
+void FCCopyToPartsDialog::ShowStatusNow(const std::u16string& text) {
+  FCString status;
+  SetText(status, AsStatusLine(text));
+  statusText->SetText(&status);
+  shownStatus = Text(status);
+  // Painted now: no message loop runs until the copy is done.
+  if (windowHandle != nullptr) UpdateWindow(GetDlgItem(windowHandle, IDC_TARGET_STATUS));
 }
 
 // "Copied Viola's layout onto 5 parts.", "Copied Viola's layout onto Oboe."
@@ -521,8 +711,16 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
 }
 
 void FCCopyToPartsDialog::HandleActivate(bool active) {
-  // Back from the host, where the document may have been edited.
-  if (active) RefreshParts(true);
+  if (!active) {
+    inactiveSinceJudged = true;
+    return;
+  }
+  messageStart = hostbridge::CallCount();
+  // Back from the host, where the document may have been edited: what is
+  // known is checked again, a slice at a time. Activated without having
+  // been left since the judging started (as when the window opens), the
+  // verdicts stand.
+  if (inactiveSinceJudged) RefreshParts(true);
 }
 
 void FCCopyToPartsDialog::CloseWindow() {
@@ -530,6 +728,8 @@ void FCCopyToPartsDialog::CloseWindow() {
   // A host may keep an ended dialog's window for a while: its polling would
   // judge the parts again for a dialog nobody sees.
   if (windowHandle != nullptr) KillTimer(windowHandle, kPollTimerID);
+  timerMilliseconds = 0;
+  judging.Clear();
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
   SaveSettings();
@@ -537,6 +737,9 @@ void FCCopyToPartsDialog::CloseWindow() {
 
 bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
   if (control == nullptr) return false;
+  messageStart = hostbridge::CallCount();
+  // The person acts in the dialog: a note from the last copy has been read.
+  if (!statusNote.empty() && !__FCCopyInProgress::IsActive()) statusNote.clear();
   if (control == selectAllButton) {
     SelectReady();
     return true;
@@ -568,5 +771,9 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
 }
 
 void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
-  if ((timerID & 0xFFFF) == kPollTimerID) RefreshParts(false);
+  if ((timerID & 0xFFFF) != kPollTimerID) return;
+  messageStart = hostbridge::CallCount();
+  // Unless the parts changed and the judging started over just now, it
+  // goes on; not while a copy switches the host's parts.
+  if (!RefreshParts(false) && judging.IsJudging() && !__FCCopyInProgress::IsActive()) JudgeOn();
 }

@@ -4,14 +4,17 @@
 // once on first use and kept, like the copy dialog, until the plug-in ends.
 // While open it polls the host five times a second and rebuilds its lists
 // only when the document's parts changed; the verdicts are judged again when
-// the source, the multi-measure rests choice or the document may have changed.
+// the source, the multi-measure rests choice or the document may have changed,
+// a slice at a time from the timer, so that no message holds the host long.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "copy/FCPartJudging.h"
 #include "copy/FCPartVerdict.h"
 #include "dialogs/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
@@ -22,8 +25,13 @@ class FCCopyToPartsBlockHandler;
 
 class FCCopyToPartsDialog : public __FCCopyDialog {
  public:
-  // The polling timer, set on the window while it is open.
+  // The polling timer, set on the window while it is open; it ticks faster
+  // while the verdicts are being worked out.
   static constexpr uint32_t kPollTimerID = 6;
+  // The host calls that judging may make within one message, so that with
+  // the dialog's own calls no message but the press that starts a copy
+  // makes more than 5,000.
+  static constexpr uint32_t kJudgingBudget = 4000;
 
   // `ui` is not owned.
   explicit FCCopyToPartsDialog(FCUI* ui);
@@ -40,9 +48,11 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   void HandleActivate(bool active) override;
 
   // Reloads the parts when the host's parts changed; with `judgeAgain` the
-  // verdicts are judged again also when they did not. The lists are rebuilt
-  // only when a row would read otherwise; the selections stay.
-  void RefreshParts(bool judgeAgain);
+  // verdicts are judged again also when they did not. The judging starts
+  // over and takes its first slice; rows read otherwise only where their
+  // text changes, and the selections stay. True when it started over.
+  // Without a change, a part renamed in the host reads anew.
+  bool RefreshParts(bool judgeAgain);
   // The box shows the remembered multi-measure rests choice, and the
   // verdicts follow it.
   void ShowRestsChoice();
@@ -58,13 +68,32 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
     bool operator==(const Row& other) const { return partID == other.partID && text == other.text; }
   };
 
+  // How far a target row's verdict is known.
+  enum VerdictState : uint8_t {
+    kUnknown,  // never judged for this source and rests choice: "checking…"
+    kStale,    // judged before the judging started over, being checked again
+    kKnown,
+  };
+  struct RowVerdict {
+    FCPartVerdict verdict;
+    VerdictState state = kUnknown;
+    bool IsReady() const { return state != kUnknown && verdict.IsReady(); }
+  };
+
   // RefreshParts, also while a copy runs.
-  void Reload(bool judgeAgain);
-  // Judges the target parts against the selected source and shows the
-  // result: rows, status line and the copy button.
-  void Judge();
+  bool Reload(bool judgeAgain);
   // The source row and the rests box as the verdicts were judged for them.
   void ShowJudgedChoice();
+  // Starts judging the target parts against the selected source over, and
+  // shows the rows, with the verdicts known before marked as being checked
+  // when the source and the rests choice stayed; then the first slice.
+  void Judge();
+  // Judges on within what is left of this message's budget, and shows it.
+  void JudgeOn();
+  // Rows, status line and the copy button as the verdicts stand.
+  void ShowVerdicts();
+  // The timer ticks fast while the judging is not done.
+  void SetTimerPace();
   void ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID);
   void ShowTargetRows(const std::vector<Row>& rows);
   // Status line and copy button after a change of the target selection.
@@ -72,6 +101,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // The copy button enabled, and the default button, or neither.
   void EnableCopy(bool enable);
   void CopyToParts();
+  // The status line at once, also while no message loop runs (during a copy).
+  void ShowStatusNow(const std::u16string& text);
   // The status line's report of a copy that wrote parts.
   void ReportInStatus(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler);
   // The rows again with the names the host gives now, the verdicts kept.
@@ -101,10 +132,28 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // What the lists show, row by row, and the verdict of each target row.
   std::vector<Row> sourceRows;
   std::vector<Row> targetRows;
-  std::vector<FCPartVerdict> targetVerdicts;
+  std::vector<RowVerdict> targetVerdicts;
   // What the verdicts were judged for.
   uint16_t judgedSourceID = 0;
   bool judgedWithRests = false;
+  // Works the verdicts out over the timer's ticks, on elements of `parts`:
+  // started over whenever `parts` is reloaded.
+  FCPartJudging judging;
+  std::vector<uint16_t> judgingTargetIDs;
+  // Verdicts known when the judging started over, by part ID, for the same
+  // source and rests choice.
+  std::map<uint16_t, FCPartVerdict> staleVerdicts;
+  // The names the rows show, read when the judging starts.
+  std::map<uint16_t, std::u16string> names;
+  // The host's call count when the message being handled arrived.
+  uint32_t messageStart = 0;
+  // The window was inactive since the judging started: the document may
+  // have been edited in the host meanwhile.
+  bool inactiveSinceJudged = false;
+  uint32_t timerMilliseconds = 0;
+  // A text that stays in the status line until the person's next action in
+  // the dialog ("Copy cancelled; nothing was changed.").
+  std::u16string statusNote;
   std::u16string shownStatus;
   bool canCopy = false;
   // The status line's report of the last copy, empty when there is none, and

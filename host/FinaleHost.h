@@ -78,6 +78,10 @@ namespace hostbridge {
 // Number of edits opened through the bridge and not yet ended or cancelled.
 int32_t EditNestingCount();
 
+// Calls made into the host since the plug-in was loaded (modulo 2^32): the
+// difference of two readings is what the work between them cost the host.
+uint32_t CallCount();
+
 // Forgets every lookup and the nesting count, as a fresh load of the plug-in
 // would. The plug-in never calls it; in-process tests do, between host setups.
 void ResetForTesting();

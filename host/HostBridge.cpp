@@ -92,6 +92,8 @@ static_assert(sizeof(hostFunctions) / sizeof(hostFunctions[0]) == kHostFunctionC
 bool hostModuleLookedUp = false;
 HMODULE hostModule = nullptr;
 int32_t editNestingCount = 0;
+// Calls that reached the host; wraps round after 2^32.
+uint32_t hostCallCount = 0;
 
 const char kOneSpace[] = " ";
 
@@ -116,6 +118,8 @@ Fn Find(HostFunctionIndex index) {
     HMODULE module = HostModule();
     function.address = module != nullptr ? GetProcAddress(module, function.name) : nullptr;
   }
+  // Every bridge function calls the host exactly when it finds the function.
+  if (function.address != nullptr) ++hostCallCount;
   // Through void(*)(): the one function pointer type that converts to any other
   // without a cast-function-type warning.
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(function.address));
@@ -383,6 +387,8 @@ int16_t FX_SlotToInst(int16_t slotWord, int16_t headerWord) {
 namespace hostbridge {
 
 int32_t EditNestingCount() { return editNestingCount; }
+
+uint32_t CallCount() { return hostCallCount; }
 
 void ResetForTesting() {
   for (HostFunction& function : hostFunctions) {

@@ -65,7 +65,9 @@ void FCNoteEntryCell::ReleaseFrames() {
 bool FCNoteEntryCell::Load() {
   ReleaseFrames();
   bool allRead = true;
-  for (int32_t layer = 0; layer < FX_GetMaxLayers(); ++layer) {
+  // Asked once: the host's layer count cannot change while one cell loads.
+  const int32_t layerCount = FX_GetMaxLayers();
+  for (int32_t layer = 0; layer < layerCount; ++layer) {
     if (!IsSelected(layer)) continue;
     if (layer >= kFrameTableSize) {
       // No room for the frame: the layers read so far stay, the load fails.

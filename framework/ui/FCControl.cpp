@@ -138,6 +138,31 @@ void FCCtrlListBox::AddString(const FCString* text) {
                       reinterpret_cast<LPARAM>(text->GetCString()));
 }
 
+void FCCtrlListBox::SetItemText(int32_t row, const FCString* text) {
+  if (text == nullptr || row < 0 || row >= GetItemCount()) return;
+  const bool selected = IsItemSelected(row);
+  const int32_t top = GetTopItem();
+  HWND window = GetWindowHandle();
+  SendDlgItemMessageW(window, GetControlID(), LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+  if (hostVersionWord >= kHostVersionPartNameUTF16) {
+    static const char16_t kEmpty[] = {0};
+    const char16_t* units = text->GetUTF16() != nullptr ? text->GetUTF16() : kEmpty;
+    SendDlgItemMessageW(window, GetControlID(), LB_INSERTSTRING, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(units));
+  } else {
+    SendDlgItemMessageA(window, GetControlID(), LB_INSERTSTRING, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(text->GetCString()));
+  }
+  if (selected) SetItemSelected(row, true);
+  if (GetTopItem() != top) SetTopItem(top);
+}
+
+void FCCtrlListBox::SetRedraw(bool redraw) {
+  SendDlgItemMessageW(GetWindowHandle(), GetControlID(), WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+  // Rows may be gone: the background is painted afresh too.
+  if (redraw) InvalidateRect(GetDlgItem(GetWindowHandle(), GetControlID()), nullptr, TRUE);
+}
+
 void FCCtrlListBox::Clear() {
   SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_RESETCONTENT, 0, 0);
 }

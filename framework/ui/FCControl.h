@@ -97,7 +97,14 @@ class FCCtrlListBox : public FCControl {
   // Appends a row: UTF-16 text on hosts that hand over part names as UTF-16,
   // 8-bit text on older ones.
   void AddString(const FCString* text);
+  // Replaces the text of one row of a list that lets the person select
+  // several: the row keeps its place and selection, the list its scroll
+  // position.
+  void SetItemText(int32_t row, const FCString* text);
   void Clear();
+  // Off while many rows change, so that the list paints once, afresh, when
+  // it is turned on again.
+  void SetRedraw(bool redraw);
   // The selected row, -1 when none is selected.
   int32_t GetSelectedItem();
   void SetSelectedItem(int32_t row);

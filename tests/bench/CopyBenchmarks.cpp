@@ -13,16 +13,20 @@
 // the documents that every host edit takes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartJudging.h"
 #include "copy/FCPartLayout.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
+#include "framework/data/FCNoteEntryCell.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCPartSorterByID.h"
@@ -33,6 +37,7 @@
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"
 #include "tests/common/CopyRunner.h"
+#include "tests/common/LargeOrchestra.h"
 
 namespace {
 
@@ -141,7 +146,7 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
     const size_t covered =
         R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
     calls +=
-        covered * S * (4 * 4 + 1);  // per cell: layer count 5 times, slot, frame and free per layer
+        covered * S * (1 + 4 * 3);  // per cell: layer count once, slot, frame and free per layer
     calls += 2 * Rd + 2 + Rd + R;   // destination rests loaded and deleted, source rests saved
   }
   calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
@@ -398,6 +403,179 @@ void BM_VerdictsFor20Parts(benchmark::State& state) {
   state.counters["vs_one_part_checks"] = static_cast<double>(calls) / (20.0 * oneCheck);
 }
 BENCHMARK(BM_VerdictsFor20Parts)->Arg(0)->Arg(1)->ArgName("rests")->Unit(benchmark::kMillisecond);
+
+// The large orchestra ------------------------------------------------------------------
+
+// The orchestra of tests/common/LargeOrchestra.h with `parts` parts over
+// `measures` measures, opened in a fresh host; its parts loaded.
+struct LargeScoreHost {
+  LargeScoreHost(int parts, int measures) {
+    shape.parts = parts;
+    shape.measures = measures;
+    document = copytest::LargeOrchestra(shape).Build();
+    FreshHost();
+    SimHost::Get().Documents().Open(document);
+    loaded.LoadAll();
+    source = PartsOf(loaded, 1, 1).front();
+    targets = PartsOf(loaded, 2, 0xFFFE);
+  }
+  copytest::OrchestraShape shape;
+  simhost::SimDocument document;
+  FCParts loaded;
+  FCPart* source = nullptr;
+  std::vector<FCPart*> targets;
+};
+
+// Every part of the orchestra judged at once, as the several-parts dialog
+// judges them on every source change, rests toggle and activation.
+void BM_LargeJudgeAll(benchmark::State& state) {
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool rests = state.range(2) != 0;
+  std::vector<FCPartVerdict> verdicts;
+  SimHost::Get().Log().Clear();
+  JudgeParts(large.source, rests, large.targets, verdicts);
+  const size_t calls = HostCalls();
+  int ready = 0;
+  for (const FCPartVerdict& verdict : verdicts) ready += verdict.IsReady() ? 1 : 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SimHost::Get().Log().Clear();
+    state.ResumeTiming();
+    JudgeParts(large.source, rests, large.targets, verdicts);
+    benchmark::DoNotOptimize(verdicts.data());
+  }
+  state.counters["parts"] = static_cast<double>(large.targets.size());
+  state.counters["measures"] = large.shape.measures;
+  state.counters["cells"] =
+      static_cast<double>(rests ? copytest::CoveredMeasures(large.shape) : 0) *
+      static_cast<double>(large.targets.size());
+  state.counters["ready"] = ready;
+  state.counters["host_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_LargeJudgeAll)
+    ->Args({41, 2000, 1})
+    ->Args({41, 2000, 0})
+    ->Args({41, 1000, 1})
+    ->Args({41, 500, 1})
+    ->Args({21, 2000, 1})
+    ->Args({11, 2000, 1})
+    ->ArgNames({"parts", "measures", "rests"})
+    ->Unit(benchmark::kMillisecond);
+
+// The same verdicts worked out as the several-parts dialog works them out:
+// in slices of at most 4,000 host calls, one per timer tick. Counted: the
+// slices, the host calls of all of them and of the largest, and the time of
+// the longest slice.
+void BM_LargeJudgeInSlices(benchmark::State& state) {
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  constexpr uint32_t kBudget = 4000;
+  FCPartJudging judging;
+  judging.Start(large.source, true, large.targets);
+  size_t slices = 0;
+  uint32_t largest = 0;
+  uint32_t total = 0;
+  double longest = 0;
+  for (bool done = false; !done; ++slices) {
+    SimHost::Get().Log().Clear();
+    const uint32_t before = hostbridge::CallCount();
+    const auto start = std::chrono::steady_clock::now();
+    done = judging.Continue(kBudget);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    longest = std::max(longest, took.count());
+    largest = std::max(largest, hostbridge::CallCount() - before);
+    total += hostbridge::CallCount() - before;
+  }
+  for (auto _ : state) {
+    judging.Start(large.source, true, large.targets);
+    while (!judging.Continue(kBudget)) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["parts"] = static_cast<double>(large.targets.size());
+  state.counters["measures"] = large.shape.measures;
+  state.counters["slices"] = static_cast<double>(slices);
+  state.counters["host_calls"] = total;
+  state.counters["largest_slice_calls"] = largest;
+  state.counters["longest_slice_ms"] = longest;
+}
+BENCHMARK(BM_LargeJudgeInSlices)
+    ->Args({41, 2000})
+    ->Args({41, 1000})
+    ->Args({21, 2000})
+    ->ArgNames({"parts", "measures"})
+    ->Unit(benchmark::kMillisecond);
+
+// The copy onto the 40 other parts of the orchestra in one edit.
+void BM_LargeCopyToAll(benchmark::State& state) {
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool rests = state.range(2) != 0;
+  size_t calls = 0;
+  int written = 0;
+  {
+    SimHost::Get().Log().Clear();
+    FCCopyToPartsBlockHandler handler(large.source, rests);
+    for (FCPart* part : large.targets) handler.AddDestination(part);
+    FCString name;
+    name.SetCString("Copy Layout (from Part 1 to 40 parts)");
+    FCUndoBlock block;
+    if (!block.Run(&handler, &name)) state.SkipWithError("nothing was copied");
+    written = handler.GetWrittenCount();
+    calls = HostCalls();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    SimHost::Get().Documents().Open(large.document);
+    SimHost::Get().Edits().Reset();
+    SimHost::Get().Log().Clear();
+    FCParts parts;
+    parts.LoadAll();
+    const std::vector<FCPart*> chosen = PartsOf(parts, 2, 0xFFFE);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CopyToParts(PartsOf(parts, 1, 1).front(), chosen, rests));
+  }
+  state.counters["parts"] = static_cast<double>(large.targets.size());
+  state.counters["measures"] = large.shape.measures;
+  state.counters["written"] = written;
+  state.counters["host_calls"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_LargeCopyToAll)
+    ->Args({41, 2000, 0})
+    ->Args({41, 2000, 1})
+    ->Args({41, 1000, 1})
+    ->Args({21, 2000, 1})
+    ->ArgNames({"parts", "measures", "rests"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The rest check of one cell: every layer of one measure on one staff
+// loaded and handed back (the cell is empty, as under a rest).
+void BM_RestCheckPerCell(benchmark::State& state) {
+  LargeScoreHost large(2, 2000);
+  SimHost::Get().Log().Clear();
+  {
+    FCNoteEntryCell cell(6, 2);
+    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+    cell.Load();
+  }
+  const size_t calls = HostCalls();
+  int32_t measure = 0;
+  size_t cells = 0;
+  for (auto _ : state) {
+    FCNoteEntryCell cell(measure % 2000 + 1, 2);
+    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+    benchmark::DoNotOptimize(cell.Load());
+    ++measure;
+    if (++cells % 1024 == 0) {
+      state.PauseTiming();
+      SimHost::Get().Log().Clear();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["host_calls_per_cell"] = static_cast<double>(calls);
+}
+BENCHMARK(BM_RestCheckPerCell)->Unit(benchmark::kMicrosecond);
 
 // The timer's part-list refresh --------------------------------------------------------
 

@@ -364,6 +364,87 @@ TEST_F(CopyToParts, WithoutAnEditTheQuestionComesOnceBeforeAnythingIsRead) {
   }
 }
 
+// Progress and cancelling ------------------------------------------------------------
+
+// Records each question between parts, and answers false at one of them.
+class CancellingHandler : public FCCopyToPartsBlockHandler {
+ public:
+  CancellingHandler(FCPart* source, bool rests, int32_t cancelAt, simhost::SimHost& host)
+      : FCCopyToPartsBlockHandler(source, rests), cancelAt(cancelAt), host(host) {}
+  bool ContinueWith(const FCPart& part, int32_t index, int32_t count) override {
+    asked.push_back(part.GetPartID());
+    indices.push_back(index);
+    counts.push_back(count);
+    shownWhenAsked.push_back(host.Documents().CurrentPartID());
+    return index != cancelAt;
+  }
+  int32_t cancelAt;
+  simhost::SimHost& host;
+  std::vector<uint16_t> asked;
+  std::vector<int32_t> indices;
+  std::vector<int32_t> counts;
+  std::vector<uint16_t> shownWhenAsked;
+};
+
+struct CancelCase {
+  const char* name;
+  int32_t cancelAt;  // -1: never
+  bool withoutEdit;  // the host opens no edit; the question is answered yes
+  bool copied;       // the copy's result
+  int32_t asked;     // questions between parts
+};
+
+TEST_F(CopyToParts, EachPartIsAnnouncedAndACancelLeavesTheDocumentAsItWas) {
+  const CancelCase cases[] = {
+      {"not cancelled", -1, false, true, 3},
+      {"before the first part", 0, false, false, 1},
+      {"after a part was written", 2, false, false, 3},
+      // Nothing was written yet: the cancel holds without an edit too.
+      {"without an edit, before the first part", 0, true, false, 1},
+      // Nothing could take back what was written: the copy goes on.
+      {"without an edit, after a part was written", 2, true, true, 3},
+  };
+  for (const CancelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SimDocument document = Orchestra().Build();
+    Host().Documents().Open(document);
+    Host().Edits().Reset();
+    LoadedParts loaded;
+    CancellingHandler handler(loaded.Find(1), true, c.cancelAt, Host());
+    for (uint16_t id : {2, 4, 5}) handler.AddDestination(loaded.Find(id));
+    FCString name;
+    name.SetCString("Copy Layout (from Flute to 2 parts)");
+    if (c.withoutEdit) Host().Edits().RefuseNextStart();
+    Log().Clear();
+    FCUndoBlock block;
+    EXPECT_EQ(block.Run(&handler, &name), c.copied);
+    EXPECT_EQ(handler.cancelled, !c.copied);
+    const std::vector<uint16_t> order = {2, 4, 5};
+    EXPECT_EQ(handler.asked, std::vector<uint16_t>(order.begin(), order.begin() + c.asked));
+    ASSERT_EQ(handler.indices.size(), static_cast<size_t>(c.asked));
+    for (int32_t k = 0; k < c.asked; ++k) {
+      EXPECT_EQ(handler.indices[k], k);
+      EXPECT_EQ(handler.counts[k], 3);
+      EXPECT_EQ(handler.shownWhenAsked[k], 2) << "asked between parts, with the shown part back";
+    }
+    EXPECT_EQ(Host().Documents().Current().currentPartID, 2);
+    EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
+    if (c.copied) {
+      EXPECT_EQ(handler.GetWrittenCount(), 2);  // Violin is not ready
+      EXPECT_NE(Host().Documents().Current(), document);
+    } else {
+      EXPECT_EQ(handler.GetWrittenCount(), 0);
+      EXPECT_EQ(Host().Documents().Current(), document)
+          << simhost::DescribeDifferences(document, Host().Documents().Current());
+      EXPECT_TRUE(Host().Edits().UndoStack().empty());
+      EXPECT_EQ(Host().Edits().CancelledCount(), c.withoutEdit ? 0u : 1u);
+      if (c.cancelAt == 0) {
+        EXPECT_EQ(Writes(Log()), 0u);
+      }
+    }
+  }
+}
+
 // Generated documents ----------------------------------------------------------------
 
 using Random = copytest::SeededRandom;

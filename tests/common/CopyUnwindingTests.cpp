@@ -14,6 +14,7 @@
 
 #include "copy/FCCopyPartBlockHandler.h"
 #include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartJudging.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
@@ -81,11 +82,27 @@ bool JudgeEveryPart() {
   return false;
 }
 
+// The same verdicts a few steps at a time, as the several-parts dialog's
+// timer works them out.
+bool JudgeEveryPartInSlices() {
+  FCParts parts;
+  parts.LoadAll();
+  std::vector<FCPart*> others;
+  for (int32_t index = 2; index < parts.GetCount(); ++index)
+    others.push_back(parts.GetItemAt(index));
+  FCPartJudging judging;
+  judging.Start(parts.GetItemAt(1), true, others);
+  while (!judging.Continue(20)) {
+  }
+  return false;
+}
+
 const Work kWork[] = {
     {"OnePartCopy", [] { return CopyOnePart(1, true); }},
     {"RefusedOnePartCopy", [] { return CopyOnePart(4, false); }},  // Viola has two staves
     {"SeveralPartsCopy", CopySeveralParts},
     {"Verdicts", JudgeEveryPart},
+    {"VerdictsInSlices", JudgeEveryPartInSlices},
 };
 
 std::ostream& operator<<(std::ostream& out, const Work& work) { return out << work.name; }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/data/FCNoteEntryCell.h"
+#include "simhost/DocumentGenerator.h"
 #include "tests/common/DocumentTestSupport.h"
 
 namespace {
@@ -182,6 +184,130 @@ TEST_F(NoteEntryCells, FramesStayWithTheCellWhenTheLayerCountDropsMeanwhile) {
   EXPECT_EQ(Frames().returned, 4u);
 }
 
+// The layer count asked once per cell -------------------------------------------------
+
+struct LayerCountCase {
+  const char* name;
+  int16_t layers;
+  std::vector<bool> shown;  // the host's shown flags, layer by layer; missing ones read hidden
+};
+
+// Every cell of generated documents, loaded with every layer selection that
+// asks the host which layers are shown, under a table of layer counts and
+// hidden layers: the host is asked the layer count once per load, and the cell
+// holds exactly the entries the document keeps in the selected layers, in
+// layer order, as when the count was asked at every layer.
+TEST_F(NoteEntryCells, TheLayerCountAskedOnceFindsTheEntriesOfTheSelectedLayers) {
+  const std::vector<bool> everyOther = {true, false, true, false, true, false, true, false,
+                                        true, false, true, false, true, false, true, false,
+                                        true, false, true, false, true, false, true, false};
+  const LayerCountCase cases[] = {
+      {"no layers", 0, {}},
+      {"one layer", 1, {true}},
+      {"two, the second hidden", 2, {true, false}},
+      {"four shown", 4, {true, true, true, true}},
+      {"four, layers 1 and 3 hidden", 4, {true, false, true, false}},
+      {"four hidden", 4, {false, false, false, false}},
+      {"eight, flags for two only", 8, {false, true}},
+      {"twenty, every other hidden", 20, everyOther},
+      {"twenty-four, beyond the frame table", 24, everyOther},
+  };
+  const int32_t selections[] = {FCNoteEntryCell::kAllLayers, FCNoteEntryCell::kShownLayers,
+                                FCNoteEntryCell::kHiddenLayers};
+  size_t cellsWithEntries = 0;
+  for (uint32_t seed = 1812u; seed < 1812u + 3; ++seed) {
+    simhost::GeneratorSettings settings;
+    settings.parts = 2;
+    settings.stavesPerPart = 2;
+    settings.measures = 12;
+    simhost::SimDocument generated = simhost::GenerateDocument(seed, settings);
+    // Entries in the higher layers too: each cell's layer-0 entries again in
+    // a layer of its own.
+    std::map<simhost::CellKey, std::vector<simhost::EntryBytes>> spread = generated.entries;
+    for (const auto& cell : generated.entries) {
+      if (cell.first.layer != 0 || cell.second.empty()) continue;
+      simhost::CellKey higher = cell.first;
+      higher.layer = static_cast<int16_t>(2 + (cell.first.measure + cell.first.staff) % 22);
+      spread[higher] = cell.second;
+    }
+    generated.entries = spread;
+    const simhost::SimPart* shownPart = generated.FindPart(generated.currentPartID);
+    ASSERT_NE(shownPart, nullptr);
+    std::vector<int16_t> staves;
+    for (const auto& record : shownPart->records)
+      if (record.first.tag == simhost::kTagSystemStaff && record.first.number == 0)
+        staves.push_back(static_cast<int16_t>(WordOf(record.second.data(), 0)));
+    ASSERT_FALSE(staves.empty()) << "seed " << seed;
+
+    for (const LayerCountCase& c : cases) {
+      for (const int32_t selection : selections) {
+        generated.maxLayers = c.layers;
+        generated.shownLayers = c.shown;
+        Host().Documents().Open(generated);
+        const auto isSelected = [&](int32_t layer) {
+          if (selection == FCNoteEntryCell::kAllLayers) return true;
+          const bool shown = static_cast<size_t>(layer) < c.shown.size() && c.shown[layer];
+          return selection == FCNoteEntryCell::kShownLayers ? shown : !shown;
+        };
+        bool loads = true;
+        std::vector<int16_t> layersRead;
+        for (int32_t layer = 0; layer < c.layers; ++layer) {
+          if (!isSelected(layer)) continue;
+          if (layer >= FCNoteEntryCell::kFrameTableSize) {
+            loads = false;
+            break;
+          }
+          layersRead.push_back(static_cast<int16_t>(layer));
+        }
+        for (int16_t staff : staves) {
+          for (int16_t measure = 1; measure <= settings.measures; ++measure) {
+            SCOPED_TRACE(::testing::Message()
+                         << "seed " << seed << ", " << c.name << ", selection " << selection
+                         << ", staff " << staff << ", measure " << measure);
+            std::vector<const simhost::EntryBytes*> expected;
+            for (int16_t layer : layersRead) {
+              const auto stored = generated.entries.find(simhost::CellKey{staff, measure, layer});
+              if (stored == generated.entries.end()) continue;
+              for (const simhost::EntryBytes& entry : stored->second) expected.push_back(&entry);
+            }
+            Log().Clear();
+            FCNoteEntryCell cell(measure, staff);
+            cell.LayerSelection = selection;
+            EXPECT_EQ(cell.Load(), loads);
+            EXPECT_EQ(CallsTo("FX_GetMaxLayers"), 1u);
+            EXPECT_EQ(CallsTo("FX_LoadTGF"), layersRead.size());
+            ASSERT_EQ(cell.GetCount(), static_cast<int32_t>(expected.size()));
+            for (size_t k = 0; k < expected.size(); ++k)
+              EXPECT_EQ(std::memcmp(cell.GetItemAt(static_cast<int32_t>(k))->GetEntryData(),
+                                    expected[k]->data(), FCNoteEntry::kEntrySize),
+                        0)
+                  << "entry " << k;
+            if (!expected.empty()) ++cellsWithEntries;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(Frames().AllReturnedOnce());
+  // Enough cells with entries, or the table shows little.
+  EXPECT_GT(cellsWithEntries, 200u);
+}
+
+// An empty cell of a four-layer host under a multimeasure rest, as the rest
+// check loads it: the layer count, then slot, frame and hand-back per layer.
+TEST_F(NoteEntryCells, AnEmptyCellOfAFourLayerHostCostsThirteenHostCalls) {
+  FCNoteEntryCell* cell = new FCNoteEntryCell(4, kStaff);
+  cell->LayerSelection = FCNoteEntryCell::kAllLayers;
+  ASSERT_TRUE(cell->Load());
+  delete cell;
+  const std::vector<std::string> perLayer = {"FX_InstToSlot", "FX_LoadTGF"};
+  std::vector<std::string> expected = {"FX_GetMaxLayers"};
+  for (int layer = 0; layer < 4; ++layer)
+    expected.insert(expected.end(), perLayer.begin(), perLayer.end());
+  for (int layer = 0; layer < 4; ++layer) expected.push_back("FX_FreeTGF");
+  EXPECT_EQ(HostCalls(), expected);
+}
+
 // More layers than the frame table holds -------------------------------------------
 
 class ManyLayers : public NoteEntryCells {
@@ -233,7 +359,7 @@ TEST_F(ManyLayers, AHugeLayerCountEndsTheWalkAtTheTable) {
   cell.LayerSelection = FCNoteEntryCell::kAllLayers;
   EXPECT_FALSE(cell.Load());
   EXPECT_EQ(Frames().handedOut, 20u);
-  EXPECT_LE(CallsTo("FX_GetMaxLayers"), 21u);
+  EXPECT_EQ(CallsTo("FX_GetMaxLayers"), 1u);
 }
 
 // Counts no frame can have ----------------------------------------------------------

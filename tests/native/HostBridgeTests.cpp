@@ -249,6 +249,30 @@ TEST_F(HostBridge, ForwardsArgumentsInOrderWithTheVersionLast) {
   }
 }
 
+// What the dialogs' budgets are counted in: one for each call that reaches
+// the host, none for a function the host lacks.
+TEST_F(HostBridge, CountsEveryCallThatReachesTheHost) {
+  const auto reached = [this] {
+    size_t calls = 0;
+    for (const simhost::HostCall& call : Log().Calls())
+      if (call.function.rfind("FX_", 0) == 0) ++calls;
+    return calls;
+  };
+  for (const bool missing : {false, true}) {
+    for (const ForwardingCase& testCase : ForwardingCases()) {
+      SCOPED_TRACE(std::string(testCase.function) + (missing ? " missing" : ""));
+      hostbridge::ResetForTesting();
+      Host().SetMissing(testCase.function, missing);
+      Log().Clear();
+      const uint32_t before = hostbridge::CallCount();
+      testCase.call();
+      EXPECT_EQ(hostbridge::CallCount() - before, reached());
+      EXPECT_EQ(reached(), missing ? 0u : 1u);
+      Host().SetMissing(testCase.function, false);
+    }
+  }
+}
+
 TEST_F(HostBridge, DialogReceivesTheProcedureItWasGiven) {
   FX_Dialog(20128, SomeDialogProc, reinterpret_cast<HWND>(0x88), 0, this);
   ASSERT_EQ(Log().Count("FX_Dialog"), 1u);

@@ -34,6 +34,11 @@ enum class Which { Copy, SeveralParts };
 const char* NameOf(Which which) { return which == Which::Copy ? "Copy" : "SeveralParts"; }
 
 class Keyboard : public BothDialogs {
+ public:
+  // This thread's active window just after the key, before anything is
+  // pumped that could let another program take the activation.
+  HWND activeAfterKey = nullptr;
+
  protected:
   // Both dialogs open with every control enabled: a part selected in the
   // copy dialog, a ready part among the targets.
@@ -107,6 +112,7 @@ TEST_P(AltKeys, ReachTheirControlAndDoWhatAClickDoes) {
   DialogDriver& dialog = Prepare(row.which);
   SetFocus(dialog.Item(row.which == Which::Copy ? IDC_CLOSE_BUTTON : IDC_SELECT_NONE));
   PressAltKey(dialog, row.letter);
+  activeAfterKey = GetActiveWindow();
   if (row.focus != 0) {
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), row.focus);
   }
@@ -135,10 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                   EXPECT_EQ(simhost::SimHost::Get().Documents().CurrentPartID(), 1);
                 }},
         AltCase{"CopyDialogSeveralParts", Which::Copy, u's', 0,
-                [](Keyboard&, DialogDriver&) {
+                [](Keyboard& keyboard, DialogDriver&) {
                   // Already open: it comes to the front, the one window it has.
                   EXPECT_TRUE(DialogDriver::Newest(IDD_COPY_TO_PARTS).IsOpen());
-                  EXPECT_EQ(GetActiveWindow(), DialogDriver::Newest(IDD_COPY_TO_PARTS).Window());
+                  EXPECT_EQ(keyboard.activeAfterKey,
+                            DialogDriver::Newest(IDD_COPY_TO_PARTS).Window());
                 }},
         AltCase{"CopyDialogClose", Which::Copy, u'l', 0, Closed},
         AltCase{"SeveralPartsSourceList", Which::SeveralParts, u'o', IDC_SOURCE_LIST, nullptr},

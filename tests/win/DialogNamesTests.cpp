@@ -1,6 +1,6 @@
 // The names both dialogs of the real plug-in show: a part renamed in the host
 // reads anew at the next poll, with the selection and the scroll position
-// kept and the list rebuilt once; a part without a name is "Part" and its
+// kept and the list rebuilt once at most; a part without a name is "Part" and its
 // number in rows, status line, edit name and messages.
 #include <gtest/gtest.h>
 
@@ -102,9 +102,13 @@ TEST_P(RenamedInTheHost, TheRowReadsAnewAtTheNextPollAndNothingElseMoves) {
   EXPECT_TRUE(
       MessagePump::RunUntil([&] { return dialog.Rows(row.listID) == expected; }, kFollowTimeout))
       << ::testing::PrintToString(dialog.Rows(row.listID)[row.row]);
-  MessagePump::RunFor(450);  // two more polls: nothing more changes
+  // At most one rebuild (the target list changes the row in place), and
+  // two more polls change nothing.
+  const int rebuilds = resets.Count();
+  EXPECT_LE(rebuilds, 1);
+  MessagePump::RunFor(450);
   EXPECT_EQ(dialog.Rows(row.listID), expected);
-  EXPECT_EQ(resets.Count(), 1);
+  EXPECT_EQ(resets.Count(), rebuilds);
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
   EXPECT_EQ(copy_.SelectedRow(IDC_PART_LIST), copySelected);
   EXPECT_EQ(several_.SelectedRow(IDC_SOURCE_LIST), sourceSelected);

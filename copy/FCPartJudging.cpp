@@ -1,0 +1,163 @@
+#include "copy/FCPartJudging.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "framework/data/FCPart.h"
+#include "framework/data/FCSystemStaff.h"
+#include "host/FinaleHost.h"
+
+namespace {
+
+// What switching the host back to its part costs: the document, then the part.
+constexpr uint32_t kSwitchBackCalls = 2;
+
+std::vector<int16_t> StaffNumbers(const FCSystemStaves& staves) {
+  std::vector<int16_t> numbers;
+  for (int32_t index = 0; index < staves.GetCount(); ++index) {
+    const FCSystemStaff* staff = staves.GetItemAt(index);
+    numbers.push_back(staff != nullptr ? staff->GetStaff() : 0);
+  }
+  return numbers;
+}
+
+}  // namespace
+
+const char* FCPartJudging::ClassName() const { return "FCPartJudging"; }
+
+void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<FCPart*>& parts) {
+  Clear();
+  source = sourcePart;
+  withMultiMeasureRests = withRests;
+  targets.resize(parts.size());
+  for (size_t index = 0; index < parts.size(); ++index) targets[index].part = parts[index];
+}
+
+void FCPartJudging::Clear() {
+  source = nullptr;
+  withMultiMeasureRests = false;
+  sourceRead = false;
+  coveredMeasures.clear();
+  targets.clear();
+  nextTarget = 0;
+  largestStep = 0;
+}
+
+bool FCPartJudging::IsJudging() const { return source != nullptr && nextTarget < targets.size(); }
+
+int32_t FCPartJudging::GetJudgedCount() const {
+  int32_t known = 0;
+  for (const Target& target : targets)
+    if (target.known) ++known;
+  return known;
+}
+
+const FCPartVerdict* FCPartJudging::GetVerdict(int32_t index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  const Target& target = targets[static_cast<size_t>(index)];
+  return target.known ? &target.verdict : nullptr;
+}
+
+uint32_t FCPartJudging::Spent(uint32_t start) { return hostbridge::CallCount() - start; }
+
+bool FCPartJudging::HasRoom(uint32_t sliceStart, uint32_t budget, int32_t steps) const {
+  if (steps == 0) return true;
+  return Spent(sliceStart) + largestStep + kSwitchBackCalls <= budget;
+}
+
+void FCPartJudging::NoteStep(uint32_t stepStart) {
+  const uint32_t cost = Spent(stepStart);
+  if (cost > largestStep) largestStep = cost;
+}
+
+bool FCPartJudging::Continue(uint32_t budget) {
+  if (source == nullptr) return false;
+  const uint32_t sliceStart = hostbridge::CallCount();
+  int32_t steps = 0;
+  if (!sourceRead) {
+    // Read once: not a step the budget has to keep room for again.
+    const bool read = ReadSource();
+    ++steps;
+    if (!read) {
+      // Nothing can be judged against a source the host would not show.
+      for (Target& target : targets) {
+        target.verdict = FCPartVerdict();
+        target.verdict.kind = FCPartVerdict::kUnavailable;
+        target.known = true;
+      }
+      nextTarget = targets.size();
+      return true;
+    }
+  }
+  while (nextTarget < targets.size()) {
+    if (!HasRoom(sliceStart, budget, steps)) return false;
+    if (!JudgeTarget(targets[nextTarget], sliceStart, budget, &steps)) return false;
+    ++nextTarget;
+  }
+  return true;
+}
+
+bool FCPartJudging::ReadSource() {
+  sourceRead = true;
+  if (!layout.ReadSwitched(source, withMultiMeasureRests, true)) return false;
+  layout.ListCoveredMeasures(coveredMeasures);
+  return true;
+}
+
+bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget,
+                                int32_t* steps) {
+  // The part's staves, read afresh in every slice that judges it: a part
+  // begun in an earlier slice is judged again when they changed since.
+  uint32_t stepStart = hostbridge::CallCount();
+  if (target.part == nullptr) {
+    target.verdict = FCPartVerdict();
+    target.verdict.kind = FCPartVerdict::kUnavailable;
+    target.known = true;
+    ++*steps;
+    return true;
+  }
+  // Switched back at the end of the part or of the slice; the guard does it
+  // on the way out of an exception.
+  FCPartSwitch switched(*target.part, FCPartSwitch::kChecked);
+  if (!switched.IsShown()) {
+    target.verdict = FCPartVerdict();
+    target.verdict.kind = FCPartVerdict::kUnavailable;
+    target.known = true;
+    NoteStep(stepStart);
+    ++*steps;
+    return true;
+  }
+  FCSystemStaves staves;
+  staves.LoadAllForNumber(0);
+  std::vector<int16_t> numbers = StaffNumbers(staves);
+  if (!target.begun || numbers != target.staves) {
+    target.begun = true;
+    target.staves = std::move(numbers);
+    target.nextMeasure = 0;
+    target.blocked.clear();
+    layout.JudgeStaffCounts(staves, target.verdict);
+    ++*steps;
+  }
+  // Taking up a part where the last slice left it gets nothing on by itself:
+  // not counted as a step, so the slice examines at least one measure.
+  NoteStep(stepStart);
+  if (target.verdict.IsReady() && withMultiMeasureRests) {
+    while (target.nextMeasure < coveredMeasures.size()) {
+      if (!HasRoom(sliceStart, budget, *steps)) {
+        switched.SwitchBack();
+        return false;
+      }
+      stepStart = hostbridge::CallCount();
+      const int32_t measure = coveredMeasures[target.nextMeasure];
+      if (FCPartLayout::HasEntriesIn(measure, staves)) target.blocked.push_back(measure);
+      ++target.nextMeasure;
+      NoteStep(stepStart);
+      ++*steps;
+    }
+    FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
+    target.blocked.clear();
+  }
+  switched.SwitchBack();
+  target.known = true;
+  return true;
+}

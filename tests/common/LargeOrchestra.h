@@ -1,0 +1,28 @@
+// The largest score the dialogs are measured on: an orchestra of one-staff
+// parts over many measures, whose first part has multi-measure rests over a
+// quarter of them (4 measures of every 16), the part the host shows.
+#pragma once
+
+#include <cstdint>
+
+#include "simhost/DocumentBuilder.h"
+
+namespace copytest {
+
+struct OrchestraShape {
+  int parts = 41;  // besides the score; part 1 is the one with the rests
+  int measures = 2000;
+  // Every `notesEvery`-th part from part 2 on plays a note under the second
+  // rest, so its verdict with rests is not "ready"; 0: none does.
+  int notesEvery = 5;
+};
+
+// Part 1 has rests over measures 5-8, 21-24, ... (a quarter of the measures);
+// every part has its own pages (a page per 10 measures, a tenth fewer in the
+// other parts) and systems of 4 measures. The host shows part 1.
+simhost::DocumentBuilder LargeOrchestra(const OrchestraShape& shape = OrchestraShape());
+
+// The measures the first part's rests cover.
+int CoveredMeasures(const OrchestraShape& shape);
+
+}  // namespace copytest
