@@ -1,9 +1,10 @@
 // The plug-in's modeless dialog: lists the document's parts other than the
 // score and the part shown now, names the part shown now, and copies the
-// layout of the selected part onto it as one undoable host edit. While open
-// it polls the host five times a second and rebuilds the list when the parts
-// or the part shown change. Built once per load of the plug-in; it outlives
-// its windows and opens a new one for each invocation after a close.
+// layout of the selected part onto it as one undoable host edit; its status
+// line then says what the copy did. While open it polls the host five times
+// a second and rebuilds the list when the parts, their names or the part
+// shown change. Built once per load of the plug-in; it outlives its windows
+// and opens a new one for each invocation after a close.
 #pragma once
 
 #include <cstdint>
