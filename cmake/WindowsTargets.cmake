@@ -106,12 +106,19 @@ file(GLOB WIN_TEST_SOURCES CONFIGURE_DEPENDS
 add_executable(win_tests ${WIN_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/TestDialogs.rc)
 ostrel_host_program(win_tests FINALE ${CMAKE_BINARY_DIR}/tests/finale)
 target_link_libraries(win_tests PRIVATE simhost_app ostrel_core win_test_support GTest::gtest_main)
-foreach(group IN ITEMS short long)
+# The drags of a dialog's sizing corner move the display's one mouse pointer,
+# which the system's sizing loop measures from: they run one at a time.
+foreach(group IN ITEMS short long drags)
+  set(lock "")
   if(group STREQUAL "long")
     set(filter "Lifecycle.*")
     set(timeout ${WIN_LONG_TEST_TIMEOUT})
+  elseif(group STREQUAL "drags")
+    set(filter "Drags/*")
+    set(timeout ${WIN_TEST_TIMEOUT})
+    set(lock RESOURCE_LOCK display_pointer)
   else()
-    set(filter "-Lifecycle.*")
+    set(filter "-Lifecycle.*:Drags/*")
     set(timeout ${WIN_TEST_TIMEOUT})
   endif()
   gtest_discover_tests(win_tests
@@ -121,7 +128,7 @@ foreach(group IN ITEMS short long)
     # Table rows are named by their own names, not by a dump of their bytes.
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${timeout})
+    PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${timeout} ${lock})
 endforeach()
 
 # The host under its demo name.

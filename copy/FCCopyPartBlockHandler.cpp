@@ -27,8 +27,9 @@ bool FCCopyPartBlockHandler::Execute() {
   // Check that the part shown now can take the layout.
   FCSystemStaves destinationStaves;
   destinationStaves.LoadAllForNumber(0);
+  // Every measure in the way is named, so that the user clears them all at once.
   FCPartVerdict verdict;
-  layout.Judge(destinationStaves, FCPartLayout::kFirstBlockedMeasure, verdict);
+  layout.Judge(destinationStaves, verdict);
   if (!verdict.IsReady()) {
     verdict.DescribeRefusal(*sourcePart, message, title);
     return false;

@@ -52,7 +52,7 @@ bool FCCopyToPartsBlockHandler::Execute() {
     }
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
-    layout.Judge(staves, FCPartLayout::kEveryBlockedMeasure, destination.verdict);
+    layout.Judge(staves, destination.verdict);
     if (destination.verdict.IsReady()) {
       layout.WriteInto(destination.refused);
       destination.written = true;

@@ -100,8 +100,7 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
   if (!checksOnly) measures.LoadAll();
 }
 
-void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, JudgeMode mode,
-                         FCPartVerdict& verdict) const {
+void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
   verdict = FCPartVerdict();
   verdict.sourceStaffCount = staves.GetCount();
   verdict.partStaffCount = destinationStaves.GetCount();
@@ -110,20 +109,17 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, JudgeMode mode
     return;
   }
   if (!withMultiMeasureRests) return;
-  // A measure is decided by the first staff with an entry.
+  // Each measure once, however many rests cover it; a measure is decided by
+  // the first staff with an entry.
   std::set<int32_t> examined;
   std::set<int32_t> blocked;
   for (int32_t index = 0; index < multiMeasureRests.GetCount(); ++index) {
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
     int32_t last = 0;
-    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
-      if (mode == kEveryBlockedMeasure && !examined.insert(measure).second) continue;
-      if (!HasEntries(measure, destinationStaves)) continue;
-      blocked.insert(measure);
-      if (mode == kFirstBlockedMeasure) break;
-    }
-    if (mode == kFirstBlockedMeasure && !blocked.empty()) break;
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure)
+      if (examined.insert(measure).second && HasEntries(measure, destinationStaves))
+        blocked.insert(measure);
   }
   verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
   if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;

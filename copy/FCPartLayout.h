@@ -42,21 +42,11 @@ class FCPartLayout : public __FCBase {
   bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
   int32_t GetStaffCount() const { return staves.GetCount(); }
 
-  // How far a judgement reads the measures under the source's rests.
-  enum JudgeMode {
-    // Every blocked measure, each measure read once however many rests
-    // cover it: what the several-parts dialog lists.
-    kEveryBlockedMeasure,
-    // Up to the first measure with an entry, in the order rests, measures,
-    // staves, a measure under two rests read under each: the one-part copy,
-    // which names that measure alone.
-    kFirstBlockedMeasure,
-  };
-
-  // The verdict for the current part: the staff counts, then the measures
+  // The verdict for the current part: the staff counts, then every measure
   // under the source's multimeasure rests in which the part has an entry, in
-  // any layer and on any of its staves.
-  void Judge(const FCSystemStaves& destinationStaves, JudgeMode mode, FCPartVerdict& verdict) const;
+  // any layer and on any of its staves, each measure read once however many
+  // rests cover it.
+  void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
 
   // The pieces of Judge in kEveryBlockedMeasure, for judging a part a few
   // measures at a time. The verdict from the staff counts alone: ready, or

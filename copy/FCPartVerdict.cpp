@@ -47,7 +47,7 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       return;
     case kStaffCountDiffers: {
       FCString partName;
-      source.GetName(partName);
+      source.GetDisplayName(partName);
       message.SetCString("The '");
       message.AppendString(partName);
       message.AppendCString("' part has ");
@@ -63,9 +63,14 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       return;
     }
     case kEntriesUnderRests:
-      // The first blocked measure: the one-part copy judges up to it.
-      message.SetCString("The current part has note/rest entries in measure #");
-      message.AppendInteger(blockedMeasures.empty() ? 0 : blockedMeasures.front());
+      // One measure: "in measure #13"; more: "in measures 13–16, 41".
+      if (blockedMeasures.size() == 1) {
+        message.SetCString("The current part has note/rest entries in measure #");
+        message.AppendInteger(blockedMeasures.front());
+      } else {
+        message.SetCString("The current part has note/rest entries in measures ");
+        FCCopyRefusals::AppendRanges(blockedMeasures, message);
+      }
       message.AppendCString(
           ", where a multi-measure rest needs to be placed.\n\nClear the measures that cover "
           "multi-measure rests before you copy the layout.");
@@ -96,7 +101,7 @@ void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FC
     }
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
-    layout.Judge(staves, FCPartLayout::kEveryBlockedMeasure, verdicts[index]);
+    layout.Judge(staves, verdicts[index]);
     switched.SwitchBack();
   }
 }

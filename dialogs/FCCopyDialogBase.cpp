@@ -1,7 +1,10 @@
 #include "dialogs/FCCopyDialogBase.h"
 
+#include <algorithm>
+
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
+#include "plugin/CommandShell.h"
 
 // Constant-initialised: the plug-in runs no code of its own at load time.
 __FCCopyDialog* __FCCopyDialog::firstDialog = nullptr;
@@ -20,21 +23,79 @@ __FCCopyDialog::~__FCCopyDialog() {
     }
 }
 
-void __FCCopyDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
-                                  int32_t oldHeight) {
-  const int32_t dx = newWidth - oldWidth;
-  const int32_t dy = newHeight - oldHeight;
-  BeginDeferredLayout();
+void __FCCopyDialog::InitWindow() {
+  FCResourceWindow::InitWindow();
+  firstClientWidth = clientWidth;
+  firstClientHeight = clientHeight;
+  for (size_t index = 0; index < resizeRuleCount; ++index)
+    if (!PlaceOf(resizeRules[index].controlID, firstPlaces[index])) firstPlaces[index] = RECT{};
+  LayOut(clientWidth, clientHeight);
+}
+
+bool __FCCopyDialog::PlaceOf(int16_t controlID, RECT& place) const {
+  HWND item = GetDlgItem(windowHandle, controlID);
+  if (item == nullptr || !GetWindowRect(item, &place)) return false;
+  MapWindowPoints(HWND_DESKTOP, windowHandle, reinterpret_cast<POINT*>(&place), 2);
+  return true;
+}
+
+void __FCCopyDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t, int32_t) {
+  LayOut(newWidth, newHeight);
+}
+
+void __FCCopyDialog::RowsChanged(FCCtrlListBox* list) {
+  if (list == nullptr) return;
+  list->FitHorizontalExtent();
+  LayOut(clientWidth, clientHeight);
+}
+
+// A list's horizontal scroll bar comes or goes with its new width, which
+// changes how many rows fit: a second pass cuts it to whole rows again.
+void __FCCopyDialog::LayOut(int32_t width, int32_t height) {
+  if (LayOutOnce(width, height)) LayOutOnce(width, height);
+}
+
+bool __FCCopyDialog::LayOutOnce(int32_t width, int32_t height) {
+  if (windowHandle == nullptr) return false;
+  const int32_t dx = width - firstClientWidth;
+  const int32_t dy = height - firstClientHeight;
+  bool batch = false;
   for (size_t index = 0; index < resizeRuleCount; ++index) {
     const ResizeRule& rule = resizeRules[index];
     FCControl* control = FindControl(rule.controlID);
-    if (control == nullptr) continue;
-    if (rule.follow & (kMoveX | kMoveY))
-      control->MoveBy(rule.follow & kMoveX ? dx : 0, rule.follow & kMoveY ? dy : 0);
-    if (rule.follow & (kSizeX | kSizeY))
-      control->ResizeBy(rule.follow & kSizeX ? dx : 0, rule.follow & kSizeY ? dy : 0);
+    RECT now = {};
+    if (control == nullptr || !PlaceOf(rule.controlID, now)) continue;
+    const RECT& first = firstPlaces[index];
+    const int32_t x = first.left + (rule.follow & kMoveX ? dx : 0);
+    const int32_t y = first.top + (rule.follow & kMoveY ? dy : 0);
+    const int32_t targetWidth = first.right - first.left + (rule.follow & kSizeX ? dx : 0);
+    int32_t targetHeight = first.bottom - first.top + (rule.follow & kSizeY ? dy : 0);
+    if (rule.follow & kWholeRows) {
+      // The frame, and a horizontal scroll bar when one shows, stay as they are.
+      HWND item = GetDlgItem(windowHandle, rule.controlID);
+      RECT client = {};
+      GetClientRect(item, &client);
+      const int32_t frame = (now.bottom - now.top) - (client.bottom - client.top);
+      const int32_t row = static_cast<int32_t>(SendMessageW(item, LB_GETITEMHEIGHT, 0, 0));
+      if (row > 0) targetHeight = std::max<int32_t>(1, (targetHeight - frame) / row) * row + frame;
+    }
+    const bool moves = x != now.left || y != now.top;
+    const bool sizes = targetWidth != now.right - now.left || targetHeight != now.bottom - now.top;
+    if (!moves && !sizes) continue;
+    if (!batch) BeginDeferredLayout();
+    batch = true;
+    // The controls measure their moves and resizes from where they are now.
+    if (moves) control->MoveBy(x - now.left, y - now.top);
+    if (sizes)
+      control->ResizeBy(targetWidth - (now.right - now.left),
+                        targetHeight - (now.bottom - now.top));
   }
-  EndDeferredLayout();
+  return batch && EndDeferredLayout();
+}
+
+FCResourceWindow* __FCCopyDialog::BoxOwner() {
+  if (windowHandle != nullptr && IsWindowVisible(windowHandle)) return this;
+  return VisiblePluginDialog();
 }
 
 void __FCCopyDialog::LoadSortedParts(FCParts& parts) {
@@ -55,18 +116,19 @@ void __FCCopyDialog::Beep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
 }
 
-bool __FCCopyDialog::AskToCopyWithoutUndo(FCUI& ui) {
+bool __FCCopyDialog::AskToCopyWithoutUndo() {
   FCString question;
   question.SetCString(
       "The host could not start an undoable edit, so this copy could not be undone with "
       "Edit > Undo.\n\nCopy the layout anyway?");
   FCString caption;
   caption.SetCString("Copy Without Undo?");
-  return ui.AskYesNo(&question, &caption);
+  return ui->AskYesNo(&question, &caption, BoxOwner());
 }
 
 void __FCCopyDialog::PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,
-                                      bool severalParts, bool undoable, FCString& text) {
+                                      bool severalParts, int32_t partsWritten, bool undoable,
+                                      FCString& text) {
   text.SetCString("The host did not accept all of the layout of '");
   text.AppendString(sourceName);
   // One part: "Not copied: pages 4–5." Several: a line per part after a blank one.
@@ -76,17 +138,17 @@ void __FCCopyDialog::PartlyCopiedText(const FCString& sourceName, const FCString
   text.AppendCString("The rest of the layout was copied.");
   if (!undoable)
     text.AppendCString(" This copy cannot be undone.");
-  else if (severalParts)
+  else if (partsWritten > 1)
     text.AppendCString(" Edit > Undo restores the parts as they were before the copy.");
   else
     text.AppendCString(" Edit > Undo restores the part as it was before the copy.");
 }
 
-void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) {
-  part.GetName(name);
-  if (name.GetLength() != 0) return;
-  name.SetCString("Part ");
-  name.AppendInteger(part.GetPartID());
+void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) { part.GetDisplayName(name); }
+
+std::u16string __FCCopyDialog::TextOf(const FCString& text) {
+  return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
+                                    : std::u16string();
 }
 
 bool __FCCopyDialog::BeepWhileCopying() {
@@ -100,7 +162,7 @@ void __FCCopyDialog::ReportOutOfMemory() {
   message.SetCString("There was not enough memory to copy the layout. Nothing was changed.");
   FCString title;
   title.SetCString("Error - Can't Copy");
-  ui->AlertError(&message, &title);
+  ui->AlertError(&message, &title, BoxOwner());
 }
 
 // __FCCopyInProgress ------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/core/FCString.h"
 #include "framework/data/FCPart.h"
@@ -24,6 +26,8 @@ class __FCCopyDialog : public FCResourceWindow {
     kMoveY = 2,  // moves down by the change of height
     kSizeX = 4,  // grows by the change of width
     kSizeY = 8,  // grows by the change of height
+    // A list shows whole rows only: its height is cut to the rows that fit.
+    kWholeRows = 16,
   };
   struct ResizeRule {
     int16_t controlID;
@@ -32,7 +36,10 @@ class __FCCopyDialog : public FCResourceWindow {
 
   ~__FCCopyDialog() override;
 
-  // Moves and sizes the controls by the dialog's resize table, in one batch.
+  // The size limits, and each control's place at the window's first size,
+  // from which every later size is laid out.
+  void InitWindow() override;
+  // Lays the controls out for the new client size.
   void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
                     int32_t oldHeight) override;
 
@@ -43,16 +50,20 @@ class __FCCopyDialog : public FCResourceWindow {
   static void RedrawEditedRegions();
   // The exclamation sound, or the plain one when that cannot play.
   static void Beep();
-  // The question before a copy that no open host edit could undo: true when
-  // the user answers Yes.
-  static bool AskToCopyWithoutUndo(FCUI& ui);
+  // The question before a copy that no open host edit could undo, over this
+  // dialog: true when the user answers Yes.
+  bool AskToCopyWithoutUndo();
   // The warning after a copy in which the host refused some saves: `notCopied`
-  // describes what was not written ("pages 4–5"; for several parts one line
-  // per part, each beginning with a line break).
+  // describes what was not written ("pages 4–5"; from the several-parts
+  // dialog one line per part, each beginning with a line break), onto
+  // `partsWritten` parts.
   static void PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,
-                               bool severalParts, bool undoable, FCString& text);
+                               bool severalParts, int32_t partsWritten, bool undoable,
+                               FCString& text);
   // The part's name as the dialogs show it: a part without a name by its number.
   static void DisplayName(const FCPart& part, FCString& name);
+  // The text's UTF-16 units.
+  static std::u16string TextOf(const FCString& text);
   // While a copy runs, a press that could change the host or start another
   // copy only beeps: true when it beeped.
   static bool BeepWhileCopying();
@@ -63,9 +74,21 @@ class __FCCopyDialog : public FCResourceWindow {
   // `ui` is not owned; the rules are a static table of the dialog's.
   template <size_t count>
   __FCCopyDialog(int32_t resourceID, FCUI* ui, const ResizeRule (&rules)[count])
-      : FCResourceWindow(resourceID), ui(ui), resizeRules(rules), resizeRuleCount(count) {
+      : FCResourceWindow(resourceID),
+        ui(ui),
+        resizeRules(rules),
+        resizeRuleCount(count),
+        firstPlaces(count) {
     Register();
   }
+
+  // The window that the dialog's message boxes are shown over: this dialog,
+  // or when its window is not visible another visible dialog of the
+  // plug-in; null (the host's window) when none is.
+  FCResourceWindow* BoxOwner();
+  // After a list's rows changed: its horizontal scroll range fits the
+  // widest row, and it still shows whole rows with a scroll bar come or gone.
+  void RowsChanged(FCCtrlListBox* list);
 
   FCUI* ui;  // not owned
 
@@ -77,8 +100,21 @@ class __FCCopyDialog : public FCResourceWindow {
   static __FCCopyDialog* firstDialog;
   __FCCopyDialog* nextDialog = nullptr;
 
+  // Moves and sizes the controls by the resize table, in one batch: each
+  // one where the table puts it for this client size, measured from its
+  // first place, so that a list cut to whole rows never drifts.
+  void LayOut(int32_t width, int32_t height);
+  // One pass of it; true when it moved or sized anything.
+  bool LayOutOnce(int32_t width, int32_t height);
+  // The control's rectangle in the client area, or false without one.
+  bool PlaceOf(int16_t controlID, RECT& place) const;
+
   const ResizeRule* resizeRules;
   size_t resizeRuleCount;
+  // At the window's first size: its client size, and each rule's control.
+  int32_t firstClientWidth = 0;
+  int32_t firstClientHeight = 0;
+  std::vector<RECT> firstPlaces;
 };
 
 // A copy of either dialog that runs, from the press of its button until its
@@ -122,15 +158,15 @@ class __FCWaitCursor {
 };
 
 // A copy handler as the dialogs run it: without an open host edit it asks
-// the user whether to copy all the same.
+// the user, over the dialog, whether to copy all the same.
 template <class Handler>
 class __FCAskingCopyHandler : public Handler {
  public:
-  __FCAskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, FCUI* ui)
-      : Handler(sourcePart, copyMultiMeasureRests), ui(ui) {}
+  __FCAskingCopyHandler(FCPart* sourcePart, bool copyMultiMeasureRests, __FCCopyDialog* dialog)
+      : Handler(sourcePart, copyMultiMeasureRests), dialog(dialog) {}
 
-  bool ProceedWithoutUndo() override { return __FCCopyDialog::AskToCopyWithoutUndo(*ui); }
+  bool ProceedWithoutUndo() override { return dialog->AskToCopyWithoutUndo(); }
 
  private:
-  FCUI* ui;  // not owned
+  __FCCopyDialog* dialog;  // not owned
 };

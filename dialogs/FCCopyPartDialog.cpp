@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
 #include "framework/core/FCString.h"
@@ -22,13 +24,13 @@ int32_t CurrentPartKey(const FCPart* part) {
 }
 
 // The list takes the new room; the buttons and the box keep to the right
-// edge, "View Selected" to the bottom one.
+// edge, the bottom row of buttons to the bottom one.
 const __FCCopyDialog::ResizeRule kResizeRules[] = {
-    {IDC_PART_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY},
+    {IDC_PART_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY | __FCCopyDialog::kWholeRows},
     {IDC_COPY_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_CLOSE_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_VIEW_BUTTON, __FCCopyDialog::kMoveY},
-    {IDC_SEVERAL_PARTS_BUTTON, __FCCopyDialog::kMoveX},
+    {IDC_SEVERAL_PARTS_BUTTON, __FCCopyDialog::kMoveX | __FCCopyDialog::kMoveY},
     {IDC_STATUS_TEXT, __FCCopyDialog::kSizeX},
     {IDC_MULTIMEASURE_RESTS, __FCCopyDialog::kMoveX},
 };
@@ -60,58 +62,105 @@ void FCCopyPartDialog::CreateControls() {
 }
 
 void FCCopyPartDialog::InitWindow() {
-  FCResourceWindow::InitWindow();
-  // Resizable from the template size up to 120 % of its width and 80 % of
-  // the screen's height.
+  __FCCopyDialog::InitWindow();
+  // Resizable from the template size up to 90 % of the screen's width (long
+  // part names) and 80 % of its height.
+  maxWidth = std::max(maxWidth, 9 * GetSystemMetrics(SM_CXFULLSCREEN) / 10);
   maxHeight = std::max(maxHeight, 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10);
-  maxWidth = maxWidth * 12 / 10;
   RestorePlacement();
-  FillPartList(0);  // the score is never listed: nothing preselected
+  // A new window starts empty: its list and status line are filled afresh.
+  shownRows.clear();
+  shownStatus.clear();
+  shownCurrentName.clear();
+  copyReport.clear();
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  FillPartList(0);  // the score is never listed: nothing preselected
   UpdateViewButton();
   StartPollTimer(kPollTimerID, kPollMilliseconds);
 }
 
-void FCCopyPartDialog::FillPartList(uint16_t selectPartID) {
-  partList->Clear();
-  int32_t rows = 0;
-  int32_t rowToSelect = -1;
+void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assignRows) {
+  rows.clear();
+  const uint16_t shownID = FX_GetCurrentPartID();
   FCString name;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
     if (part == nullptr) continue;
-    if (part->GetPartID() == 0 || (part->GetPartID() == FX_GetCurrentPartID() &&
-                                   part->GetDocument() == FX_GetCurrentEnigmaDocument())) {
-      part->userData = -1;
-      continue;
-    }
-    part->GetName(name);
-    partList->AddString(&name);
-    part->userData = rows;
-    if (part->GetPartID() == selectPartID) rowToSelect = rows;
-    ++rows;
+    const bool listed =
+        part->GetPartID() != 0 &&
+        (part->GetPartID() != shownID || part->GetDocument() != FX_GetCurrentEnigmaDocument());
+    if (assignRows) part->userData = listed ? static_cast<int32_t>(rows.size()) : -1;
+    if (!listed) continue;
+    DisplayName(*part, name);
+    rows.push_back(TextOf(name));
   }
-  if (rowToSelect != -1) partList->SetSelectedItem(rowToSelect);
+}
 
-  FCString status;
-  if (rows == 0) {
-    status.SetCString("No parts to copy from");
-    canCopy = false;
-  } else if (currentPart == nullptr) {
-    status.SetCString("Error: Couldn't find current part!!!");
-    canCopy = false;
-  } else if (currentPart->GetPartID() == 0) {
-    status.SetCString("Current view is the score. (Can't copy to the score...)");
-    canCopy = false;
-  } else {
-    status.SetCString("Current part: ");
-    currentPart->GetName(name);
-    status.AppendString(name);
-    canCopy = true;
+void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
+  std::vector<std::u16string> rows;
+  ListedRows(rows, true);
+  // Rebuilt only when a row reads otherwise.
+  const int32_t top = partList->GetTopItem();
+  const bool rebuilt = rows != shownRows;
+  if (rebuilt) {
+    partList->Clear();
+    FCString text;
+    for (const std::u16string& row : rows) {
+      text.SetUTF16(row.c_str());
+      partList->AddString(&text);
+    }
+    shownRows = rows;
+    if (top > 0) partList->SetTopItem(top);
+    RowsChanged(partList);
   }
-  statusText->SetText(&status);
+  FCPart* selected = nullptr;
+  for (int32_t index = 0; index < parts.GetCount() && selectPartID != 0; ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr && part->userData >= 0 && part->GetPartID() == selectPartID)
+      selected = part;
+  }
+  // Selecting scrolls the row into view; a selection that stays keeps the
+  // list where the user scrolled it.
+  const int32_t rowToSelect = selected != nullptr ? selected->userData : -1;
+  if (partList->GetSelectedItem() != rowToSelect) partList->SetSelectedItem(rowToSelect);
+  if (rebuilt && keepScroll && top > 0) partList->SetTopItem(top);
+
+  canCopy = !rows.empty() && currentPart != nullptr && currentPart->GetPartID() != 0;
+  UpdateStatus();
   copyButton->SetEnable(canCopy);
   UpdateViewButton();
+}
+
+void FCCopyPartDialog::UpdateStatus() {
+  // A copy is reported until the part shown, the selected part or the rests
+  // choice changes.
+  if (!copyReport.empty()) {
+    const FCPart* source = PartInRow(partList->GetSelectedItem());
+    if (currentPart == nullptr || currentPart->GetPartID() != reportedDestinationID ||
+        source == nullptr || source->GetPartID() != reportedSourceID ||
+        (multiMeasureRestsCheckbox->GetCheck() != 0) != reportedWithRests)
+      copyReport.clear();
+  }
+  FCString name;
+  if (currentPart != nullptr) DisplayName(*currentPart, name);
+  shownCurrentName = TextOf(name);
+  FCString status;
+  if (!copyReport.empty()) {
+    status.SetUTF16(copyReport.c_str());
+  } else if (shownRows.empty()) {
+    status.SetCString("No parts to copy from");
+  } else if (currentPart == nullptr) {
+    status.SetCString("Error: Couldn't find current part!!!");
+  } else if (currentPart->GetPartID() == 0) {
+    status.SetCString("Current view is the score. (Can't copy to the score...)");
+  } else {
+    status.SetCString("Current part: ");
+    status.AppendString(name);
+  }
+  // Set only when it reads otherwise: polling changes nothing on screen.
+  if (TextOf(status) == shownStatus) return;
+  statusText->SetText(&status);
+  shownStatus = TextOf(status);
 }
 
 void FCCopyPartDialog::UpdateViewButton() {
@@ -144,17 +193,19 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   // The part the status line names: the copy is for it, and for no other.
   FCPart destination(currentPart != nullptr ? currentPart->GetPartID() : 0,
                      currentPart != nullptr ? currentPart->GetDocument() : 0);
+  const bool withRests = multiMeasureRestsCheckbox->GetCheck() != 0;
   bool written = false;
   try {
-    __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(
-        &source, multiMeasureRestsCheckbox->GetCheck() != 0, ui);
+    __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(&source, withRests, this);
     if (currentPart != nullptr) handler.destinationPart = &destination;
+    FCString partName;
+    DisplayName(source, partName);
     FCString undoName;
     undoName.SetCString("Copy Layout ( from ");
-    FCString partName;
-    source.GetName(partName);
     undoName.AppendString(partName);
     undoName.AppendCString(")");
+    FCString destinationName;
+    if (currentPart != nullptr) DisplayName(destination, destinationName);
     {
       __FCWaitCursor waiting;
       FCUndoBlock undoBlock;
@@ -162,9 +213,14 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     }
     if (written) {
       RedrawEditedRegions();
+      ReportInStatus(partName, destinationName, handler.refused.IsEmpty());
+      reportedSourceID = source.GetPartID();
+      reportedDestinationID = destination.GetPartID();
+      reportedWithRests = withRests;
+      UpdateStatus();
       if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
     } else if (!handler.declined) {
-      ui->AlertError(&handler.message, &handler.title);
+      ui->AlertError(&handler.message, &handler.title, BoxOwner());
     }
   } catch (const std::bad_alloc&) {
     // Before the edit was committed the undo block cancelled it, and the
@@ -174,15 +230,27 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   }
 }
 
+// "Copied Flute's layout onto Oboe."
+void FCCopyPartDialog::ReportInStatus(const FCString& sourceName, const FCString& destinationName,
+                                      bool whole) {
+  FCString report;
+  report.SetCString(whole ? "Copied " : "Partly copied ");
+  report.AppendString(sourceName);
+  report.AppendCString("'s layout onto ");
+  report.AppendString(destinationName);
+  report.AppendCString(".");
+  copyReport = TextOf(report);
+}
+
 void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
                                          const FCCopyPartBlockHandler& handler) {
   FCString refusedText;
   handler.refused.Describe(refusedText);
   FCString text;
-  PartlyCopiedText(sourceName, refusedText, false, handler.undoable, text);
+  PartlyCopiedText(sourceName, refusedText, false, 1, handler.undoable, text);
   FCString caption;
   caption.SetCString("Layout Partly Copied");
-  ui->AlertWarning(&text, &caption);
+  ui->AlertWarning(&text, &caption, BoxOwner());
 }
 
 void FCCopyPartDialog::ViewSelected() {
@@ -205,24 +273,37 @@ void FCCopyPartDialog::ViewSelected() {
 void FCCopyPartDialog::RefreshParts() {
   FCParts fresh;
   LoadSortedParts(fresh);
-  if (fresh.IsIdenticalList(parts) &&
-      CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent()))
-    return;
+  const bool sameParts = fresh.IsIdenticalList(parts) &&
+                         CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent());
+  if (sameParts && !NamesChanged()) return;
 
   const FCPart* selected = PartInRow(partList->GetSelectedItem());
   const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
-  LoadSortedParts(parts);
-  currentPart = parts.GetCurrent();
-  FillPartList(selectedID);
+  if (!sameParts) {
+    LoadSortedParts(parts);
+    currentPart = parts.GetCurrent();
+  }
+  // What the host changed ends the report of the last copy.
+  copyReport.clear();
+  FillPartList(selectedID, true);
 }
 
+// A part renamed in the host: a row or the status line would read otherwise.
+bool FCCopyPartDialog::NamesChanged() {
+  std::vector<std::u16string> rows;
+  ListedRows(rows, false);
+  if (rows != shownRows) return true;
+  FCString name;
+  if (currentPart != nullptr) DisplayName(*currentPart, name);
+  return TextOf(name) != shownCurrentName;
+}
+
+// The status line greys while the dialog is not active. "Copy Layout" stays
+// as the part shown allows: a click on it from the host both activates the
+// dialog and copies, and the focus it has survives a visit to the host.
 void FCCopyPartDialog::HandleActivate(bool active) {
   statusText->SetEnable(active);
-  if (!active) {
-    copyButton->SetEnable(false);
-    return;
-  }
-  copyButton->SetEnable(canCopy);
+  if (!active) return;
   RefreshParts();
   UpdateViewButton();
 }
@@ -246,8 +327,27 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     if (!BeepWhileCopying()) ShowCopyToPartsDialog();
     return true;
   }
-  if (control == partList) UpdateViewButton();
+  if (control == partList) {
+    UpdateViewButton();
+    UpdateStatus();
+  }
+  if (control == multiMeasureRestsCheckbox) {
+    // The several-parts dialog cannot judge its parts again under a copy:
+    // the box goes back to the one choice both dialogs show.
+    if (BeepWhileCopying())
+      ShowRestsChoice();
+    else
+      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+    UpdateStatus();
+  }
   return false;
+}
+
+void FCCopyPartDialog::ShowRestsChoice() {
+  if (windowHandle == nullptr) return;
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
+  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  UpdateStatus();
 }
 
 void FCCopyPartDialog::HandleTimer(uint32_t timerID) {

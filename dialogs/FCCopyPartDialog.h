@@ -1,12 +1,15 @@
 // The plug-in's modeless dialog: lists the document's parts other than the
 // score and the part shown now, names the part shown now, and copies the
-// layout of the selected part onto it as one undoable host edit. While open
-// it polls the host five times a second and rebuilds the list when the parts
-// or the part shown change. Built once per load of the plug-in; it outlives
-// its windows and opens a new one for each invocation after a close.
+// layout of the selected part onto it as one undoable host edit; its status
+// line then says what the copy did. While open it polls the host five times
+// a second and rebuilds the list when the parts, their names or the part
+// shown change. Built once per load of the plug-in; it outlives its windows
+// and opens a new one for each invocation after a close.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
 #include "dialogs/FCCopyDialogBase.h"
@@ -34,8 +37,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void HandleActivate(bool active) override;
 
   // Rebuilds the list, the status line, canCopy and the button states; the
-  // row of the part with this ID is selected when it is listed.
-  void FillPartList(uint16_t selectPartID);
+  // row of the part with this ID is selected when it is listed, and scrolled
+  // into view unless `keepScroll` (the selection stays as the user left it).
+  void FillPartList(uint16_t selectPartID, bool keepScroll = false);
   void UpdateViewButton();
   // Makes the host show the selected part; the list then offers the part
   // shown before, selected.
@@ -45,8 +49,19 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void RefreshParts();
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
+  // The box shows the remembered multi-measure rests choice.
+  void ShowRestsChoice();
 
  private:
+  // The names the list shows now, in row order; with `assignRows` each
+  // part's userData becomes its row, -1 when it is not listed.
+  void ListedRows(std::vector<std::u16string>& rows, bool assignRows);
+  // A row or the status line would read otherwise: a part renamed in the host.
+  bool NamesChanged();
+  // The status line: the last copy while it still holds, else the part shown.
+  void UpdateStatus();
+  // The status line's report of a copy that wrote the layout, whole or not.
+  void ReportInStatus(const FCString& sourceName, const FCString& destinationName, bool whole);
   // The warning after a copy in which the host refused some saves.
   void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.
@@ -65,4 +80,15 @@ class FCCopyPartDialog : public __FCCopyDialog {
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
   bool canCopy = false;
+  // What the list and the status line show, and the name of the part shown
+  // when the status line was last set.
+  std::vector<std::u16string> shownRows;
+  std::u16string shownStatus;
+  std::u16string shownCurrentName;
+  // The status line's report of the last copy, empty when there is none, and
+  // what it was done with.
+  std::u16string copyReport;
+  uint16_t reportedSourceID = 0;
+  uint16_t reportedDestinationID = 0;
+  bool reportedWithRests = false;
 };

@@ -78,8 +78,8 @@ class ReportingCopyHandler : public __FCAskingCopyHandler<FCCopyToPartsBlockHand
  public:
   typedef std::function<void(const std::u16string&)> StatusLine;
 
-  ReportingCopyHandler(FCPart* source, bool rests, FCUI* ui, StatusLine showStatus)
-      : __FCAskingCopyHandler<FCCopyToPartsBlockHandler>(source, rests, ui),
+  ReportingCopyHandler(FCPart* source, bool rests, __FCCopyDialog* dialog, StatusLine showStatus)
+      : __FCAskingCopyHandler<FCCopyToPartsBlockHandler>(source, rests, dialog),
         showStatus(std::move(showStatus)) {
     GetAsyncKeyState(VK_ESCAPE);  // forgets a press from before the copy
   }
@@ -105,9 +105,10 @@ class ReportingCopyHandler : public __FCAskingCopyHandler<FCCopyToPartsBlockHand
 };
 
 // The target list takes the new room, the status line stays below it, and
-// the buttons keep to the right edge.
+// the buttons keep to the right edge. Both lists show whole rows.
 const __FCCopyDialog::ResizeRule kResizeRules[] = {
-    {IDC_TARGET_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY},
+    {IDC_TARGET_LIST, __FCCopyDialog::kSizeX | __FCCopyDialog::kSizeY | __FCCopyDialog::kWholeRows},
+    {IDC_SOURCE_LIST, __FCCopyDialog::kWholeRows},
     {IDC_COPY_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_CLOSE_BUTTON, __FCCopyDialog::kMoveX},
     {IDC_SELECT_ALL, __FCCopyDialog::kMoveX},
@@ -140,7 +141,7 @@ void FCCopyToPartsDialog::CreateControls() {
 }
 
 void FCCopyToPartsDialog::InitWindow() {
-  FCResourceWindow::InitWindow();
+  __FCCopyDialog::InitWindow();
   // Resizable from the template size up to 90 % of the screen's width (rows
   // with long verdicts) and 80 % of its height.
   maxWidth = std::max(maxWidth, 9 * GetSystemMetrics(SM_CXFULLSCREEN) / 10);
@@ -155,6 +156,7 @@ void FCCopyToPartsDialog::InitWindow() {
   staleVerdicts.clear();
   statusNote.clear();
   shownStatus.clear();
+  copyReport.clear();
   judgedSourceID = 0;
   timerMilliseconds = 0;
   multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
@@ -189,7 +191,8 @@ void FCCopyToPartsDialog::Judge() {
   }
 
   FCString name;
-  names.clear();
+  std::map<uint16_t, std::u16string> namesBefore;
+  namesBefore.swap(names);
   std::vector<Row> sources;
   FCPart* source = nullptr;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
@@ -197,6 +200,9 @@ void FCCopyToPartsDialog::Judge() {
     if (part == nullptr || part->GetPartID() == 0) continue;
     DisplayName(*part, name);
     names[part->GetPartID()] = Text(name);
+    // A part renamed in the host ends the report of the last copy.
+    const auto before = namesBefore.find(part->GetPartID());
+    if (before != namesBefore.end() && before->second != Text(name)) copyReport.clear();
     sources.push_back(Row{part->GetPartID(), AsListRow(Text(name))});
     if (part->GetPartID() == sourceID) source = part;
   }
@@ -290,8 +296,12 @@ void FCCopyToPartsDialog::SetTimerPace() {
 }
 
 void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t selectID) {
-  if (rows != sourceRows) {
-    const int32_t top = sourceList->GetTopItem();
+  const int32_t top = sourceList->GetTopItem();
+  // A source that stays selected keeps the list where the user scrolled it;
+  // another is scrolled into view.
+  const bool keepScroll = SelectedSourceID() == selectID;
+  const bool rebuilt = rows != sourceRows;
+  if (rebuilt) {
     sourceList->Clear();
     FCString text;
     for (const Row& row : rows) {
@@ -300,13 +310,15 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
     }
     sourceRows = rows;
     if (top > 0) sourceList->SetTopItem(top);
+    RowsChanged(sourceList);
   }
   for (size_t row = 0; row < sourceRows.size(); ++row)
     if (sourceRows[row].partID == selectID) {
       if (sourceList->GetSelectedItem() != static_cast<int32_t>(row))
         sourceList->SetSelectedItem(static_cast<int32_t>(row));
-      return;
+      break;
     }
+  if (rebuilt && keepScroll && top > 0) sourceList->SetTopItem(top);
 }
 
 void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
@@ -326,6 +338,7 @@ void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
     }
     targetList->SetRedraw(true);
     targetRows = rows;
+    RowsChanged(targetList);
     return;
   }
   std::set<uint16_t> selected;
@@ -346,6 +359,7 @@ void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
       targetList->SetItemSelected(static_cast<int32_t>(row), true);
   if (top > 0) targetList->SetTopItem(top);
   targetList->SetRedraw(true);
+  RowsChanged(targetList);
 }
 
 void FCCopyToPartsDialog::UpdateStatus() {
@@ -363,9 +377,18 @@ void FCCopyToPartsDialog::UpdateStatus() {
     if (row < targetVerdicts.size() && targetVerdicts[row].state != kKnown) ++selectedToCheck;
   }
 
+  // A copy is reported until the source, the rests choice or the selected
+  // parts change; working the verdicts out again after it changes none.
+  if (!copyReport.empty() &&
+      (judgedSourceID != reportedSourceID || judgedWithRests != reportedWithRests ||
+       SelectedTargetIDs() != reportedTargets))
+    copyReport.clear();
+
   FCString status;
   if (!statusNote.empty()) {
     SetText(status, statusNote);
+  } else if (!copyReport.empty()) {
+    SetText(status, AsStatusLine(copyReport));
   } else if (sourceRows.empty()) {
     status.SetCString("No parts to copy from");
   } else if (judgedSourceID == 0) {
@@ -423,11 +446,42 @@ bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
   FCParts fresh;
   LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
-  if (!partsChanged && !judgeAgain) return false;
+  if (!partsChanged && !judgeAgain) {
+    ShowRenamedParts();
+    return false;
+  }
   // The judging holds elements of `parts`: it starts over on the new ones.
-  if (partsChanged) LoadSortedParts(parts);
+  if (partsChanged) {
+    LoadSortedParts(parts);
+    // Parts come or gone end the report of the last copy.
+    copyReport.clear();
+  }
   Judge();
   return true;
+}
+
+// The same parts: a name the host gives otherwise now is shown at once, in
+// its rows and in every verdict that names it, the verdicts kept.
+void FCCopyToPartsDialog::ShowRenamedParts() {
+  FCString name;
+  bool renamed = false;
+  std::vector<Row> sources;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    FCPart* part = parts.GetItemAt(index);
+    if (part == nullptr || part->GetPartID() == 0) continue;
+    DisplayName(*part, name);
+    std::u16string& known = names[part->GetPartID()];
+    if (known != Text(name)) {
+      known = Text(name);
+      renamed = true;
+    }
+    sources.push_back(Row{part->GetPartID(), AsListRow(Text(name))});
+  }
+  if (!renamed) return;
+  // A renamed part ends the report of the last copy.
+  copyReport.clear();
+  ShowSourceRows(sources, judgedSourceID);
+  ShowVerdicts();
 }
 
 void FCCopyToPartsDialog::ShowJudgedChoice() {
@@ -437,6 +491,22 @@ void FCCopyToPartsDialog::ShowJudgedChoice() {
       break;
     }
   multiMeasureRestsCheckbox->SetCheck(judgedWithRests ? 1 : 0);
+}
+
+void FCCopyToPartsDialog::ShowRestsChoice() {
+  if (windowHandle == nullptr) return;
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
+  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  messageStart = hostbridge::CallCount();
+  RefreshParts(true);
+}
+
+std::set<uint16_t> FCCopyToPartsDialog::SelectedTargetIDs() {
+  std::set<uint16_t> selected;
+  for (size_t row = 0; row < targetRows.size(); ++row)
+    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
+      selected.insert(targetRows[row].partID);
+  return selected;
 }
 
 void FCCopyToPartsDialog::SelectReady() {
@@ -481,7 +551,7 @@ void FCCopyToPartsDialog::CopyToParts() {
     FCString sourceName;
     DisplayName(*source, sourceName);
 
-    ReportingCopyHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, ui,
+    ReportingCopyHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, this,
                                  [this](const std::u16string& text) { ShowStatusNow(text); });
     std::vector<std::u16string> notReady;
     FCString name;
@@ -528,6 +598,13 @@ void FCCopyToPartsDialog::CopyToParts() {
     // What the parts can take now, shown while the messages are read.
     messageStart = hostbridge::CallCount();
     Reload(true);
+    if (written) {
+      ReportInStatus(sourceName, handler);
+      reportedSourceID = judgedSourceID;
+      reportedWithRests = judgedWithRests;
+      reportedTargets = SelectedTargetIDs();
+      UpdateStatus();
+    }
     ReportCopy(sourceName, handler, written, notReady);
   } catch (const std::bad_alloc&) {
     // Before the edit was committed the undo block cancelled it, and the
@@ -546,12 +623,41 @@ void FCCopyToPartsDialog::ShowStatusNow(const std::u16string& text) {
   if (windowHandle != nullptr) UpdateWindow(GetDlgItem(windowHandle, IDC_TARGET_STATUS));
 }
 
+// "Copied Viola's layout onto 5 parts.", "Copied Viola's layout onto Oboe."
+void FCCopyToPartsDialog::ReportInStatus(const FCString& sourceName,
+                                         const FCCopyToPartsBlockHandler& handler) {
+  bool partly = false;
+  const FCPart* onlyPart = nullptr;
+  for (int32_t index = 0; index < handler.GetDestinationCount(); ++index) {
+    const FCCopyToPartsBlockHandler::Destination* destination = handler.GetDestination(index);
+    if (destination == nullptr || !destination->written) continue;
+    if (!destination->refused.IsEmpty()) partly = true;
+    onlyPart = destination->part;
+  }
+  FCString report;
+  report.SetCString(partly ? "Partly copied " : "Copied ");
+  report.AppendString(sourceName);
+  report.AppendCString("'s layout onto ");
+  const int32_t written = handler.GetWrittenCount();
+  if (written == 1 && onlyPart != nullptr) {
+    FCString name;
+    DisplayName(*onlyPart, name);
+    report.AppendString(name);
+  } else {
+    report.AppendInteger(written);
+    report.AppendCString(" parts");
+  }
+  report.AppendCString(".");
+  copyReport = Text(report);
+}
+
 void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
                                      const FCCopyToPartsBlockHandler& handler, bool written,
                                      const std::vector<std::u16string>& notReadyBefore) {
   if (handler.declined) return;
   std::u16string refusals;
   std::u16string notReady;
+  size_t notReadyCount = notReadyBefore.size();
   for (const std::u16string& line : notReadyBefore) notReady += u"\n" + line;
   FCString name;
   FCString text;
@@ -564,6 +670,7 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
       refusals += u"\n" + Text(name) + u": " + Text(text);
     } else if (!destination->written && !destination->verdict.IsReady()) {
       notReady += u"\n" + VerdictLine(name, sourceName, destination->verdict);
+      ++notReadyCount;
     }
   }
 
@@ -571,9 +678,9 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
   FCString caption;
   if (!refusals.empty()) {
     SetText(text, refusals);
-    PartlyCopiedText(sourceName, text, true, handler.undoable, message);
+    PartlyCopiedText(sourceName, text, true, handler.GetWrittenCount(), handler.undoable, message);
     caption.SetCString("Layout Partly Copied");
-    ui->AlertWarning(&message, &caption);
+    ui->AlertWarning(&message, &caption, BoxOwner());
   }
   if (!notReady.empty()) {
     if (written) {
@@ -582,7 +689,9 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
       message.AppendCString("' was copied to ");
       message.AppendInteger(handler.GetWrittenCount());
       message.AppendCString(handler.GetWrittenCount() == 1 ? " part" : " parts");
-      message.AppendCString(". These parts were not ready and were left as they were:\n");
+      message.AppendCString(notReadyCount == 1
+                                ? ". This part was not ready and was left as it was:\n"
+                                : ". These parts were not ready and were left as they were:\n");
     } else {
       message.SetCString("No selected part was ready for the layout of '");
       message.AppendString(sourceName);
@@ -591,13 +700,13 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
     SetText(text, notReady);
     message.AppendString(text);
     caption.SetCString("Parts Not Copied");
-    ui->AlertWarning(&message, &caption);
+    ui->AlertWarning(&message, &caption, BoxOwner());
   } else if (!written) {
     message.SetCString("The layout of '");
     message.AppendString(sourceName);
     message.AppendCString("' could not be read, so nothing was copied.");
     caption.SetCString("Error - Can't Copy");
-    ui->AlertError(&message, &caption);
+    ui->AlertError(&message, &caption, BoxOwner());
   }
 }
 
@@ -649,6 +758,9 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
       ShowJudgedChoice();
       return false;
     }
+    // The copy dialog shows the same choice.
+    if (control == multiMeasureRestsCheckbox)
+      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
     RefreshParts(true);
     return false;
   }

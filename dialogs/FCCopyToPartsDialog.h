@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,11 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // verdicts are judged again also when they did not. The judging starts
   // over and takes its first slice; rows read otherwise only where their
   // text changes, and the selections stay. True when it started over.
+  // Without a change, a part renamed in the host reads anew.
   bool RefreshParts(bool judgeAgain);
+  // The box shows the remembered multi-measure rests choice, and the
+  // verdicts follow it.
+  void ShowRestsChoice();
   // Every ready part selected, and nothing else; or nothing at all.
   void SelectReady();
   void SelectNone();
@@ -98,12 +103,17 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   void CopyToParts();
   // The status line at once, also while no message loop runs (during a copy).
   void ShowStatusNow(const std::u16string& text);
+  // The status line's report of a copy that wrote parts.
+  void ReportInStatus(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler);
+  // The rows again with the names the host gives now, the verdicts kept.
+  void ShowRenamedParts();
   void ReportCopy(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler,
                   bool written, const std::vector<std::u16string>& notReadyBefore);
   // The part of this ID among those given, or null.
   static FCPart* FindPart(const FCParts& among, uint16_t partID);
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
+  std::set<uint16_t> SelectedTargetIDs();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;
@@ -146,4 +156,10 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   std::u16string statusNote;
   std::u16string shownStatus;
   bool canCopy = false;
+  // The status line's report of the last copy, empty when there is none, and
+  // what it was done with.
+  std::u16string copyReport;
+  uint16_t reportedSourceID = 0;
+  bool reportedWithRests = false;
+  std::set<uint16_t> reportedTargets;
 };

@@ -95,6 +95,21 @@ void ShowCopyToPartsDialog() {
   copyToPartsInstance->ShowModeless(uiInstance->GetOwnerWindowHandle());
 }
 
+void ShareRestsChoice(bool withRests) {
+  rememberedMultiMeasureRests = withRests;
+  if (dialogInstance != nullptr) dialogInstance->ShowRestsChoice();
+  if (copyToPartsInstance != nullptr) copyToPartsInstance->ShowRestsChoice();
+}
+
+FCResourceWindow* VisiblePluginDialog() {
+  for (FCResourceWindow* dialog : {static_cast<FCResourceWindow*>(dialogInstance),
+                                   static_cast<FCResourceWindow*>(copyToPartsInstance)})
+    if (dialog != nullptr && dialog->GetWindowHandle() != nullptr &&
+        IsWindowVisible(dialog->GetWindowHandle()))
+      return dialog;
+  return nullptr;
+}
+
 void SaveSettings() {
   if (settingsInstance == nullptr) return;
   settingsInstance->values.multiMeasureRests = rememberedMultiMeasureRests;

@@ -10,6 +10,16 @@ void RunCommand(HWND owner);
 // the copy dialog, so the command has run before.
 void ShowCopyToPartsDialog();
 
+class FCResourceWindow;
+
+// The one multi-measure rests choice of both dialogs: remembered, and shown
+// at once in each dialog that is open.
+void ShareRestsChoice(bool withRests);
+
+// A dialog of the plug-in whose window is visible now, the copy dialog
+// first; null when none is.
+FCResourceWindow* VisiblePluginDialog();
+
 // Writes the remembered choices and dialog placements to the user's
 // settings file; asked for by each dialog when it closes.
 void SaveSettings();

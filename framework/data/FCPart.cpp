@@ -51,6 +51,13 @@ void FCPart::GetName(FCString& name) const {
     name.SetUTF16(FX_GetPartName_UTF16(partID));
 }
 
+void FCPart::GetDisplayName(FCString& name) const {
+  GetName(name);
+  if (name.GetLength() != 0) return;
+  name.SetCString("Part ");
+  name.AppendInteger(partID);
+}
+
 void FCPart::SwitchTo() {
   if (document != FX_GetCurrentEnigmaDocument() || savedPartID != kNothingSaved) return;
   savedPartID = FX_GetCurrentPartID();

@@ -40,6 +40,9 @@ class FCPart : public __FCNoInciOther {
 
   // Replaces the text with the part's name, as the host version allows.
   void GetName(FCString& name) const;
+  // The name as the plug-in shows it to the user: a part without a name is
+  // "Part " and its number.
+  void GetDisplayName(FCString& name) const;
   // Makes this part current, remembering the part that was; only in the
   // part's document and when nothing is remembered yet.
   void SwitchTo();

@@ -1,6 +1,8 @@
 #include "framework/ui/FCControl.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "framework/ui/FCResourceWindow.h"
 #include "host/FinaleHost.h"
@@ -198,4 +200,34 @@ int32_t FCCtrlListBox::GetTopItem() {
 void FCCtrlListBox::SetTopItem(int32_t row) {
   SendDlgItemMessageW(GetWindowHandle(), GetControlID(), LB_SETTOPINDEX, static_cast<WPARAM>(row),
                       0);
+}
+
+// Rows are drawn a little in from the list's left edge; the margin keeps the
+// end of the widest row clear of the right edge as well.
+void FCCtrlListBox::FitHorizontalExtent() {
+  constexpr int32_t kMargin = 6;
+  HWND list = GetDlgItem(GetWindowHandle(), GetControlID());
+  if (list == nullptr) return;
+  HDC dc = GetDC(list);
+  if (dc == nullptr) return;
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  int32_t widest = 0;
+  std::u16string row;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length <= 0) continue;
+    row.assign(static_cast<size_t>(length) + 1, u'\0');
+    const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(&row[0]));
+    SIZE extent = {0, 0};
+    if (copied > 0 && GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(row.c_str()),
+                                            static_cast<int>(copied), &extent))
+      widest = std::max(widest, static_cast<int32_t>(extent.cx));
+  }
+  if (previous != nullptr) SelectObject(dc, previous);
+  ReleaseDC(list, dc);
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest > 0 ? widest + kMargin : 0),
+               0);
 }

@@ -116,6 +116,9 @@ class FCCtrlListBox : public FCControl {
   // The first row shown; a rebuilt list scrolls back to where it was.
   int32_t GetTopItem();
   void SetTopItem(int32_t row);
+  // Lets the list scroll sideways as far as its widest row needs, in the
+  // list's own font; a list without a horizontal scroll bar ignores it.
+  void FitHorizontalExtent();
 
  protected:
   friend class FCResourceWindow;

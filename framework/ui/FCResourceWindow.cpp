@@ -161,6 +161,8 @@ FCControl* FCResourceWindow::FindControl(int32_t id) const {
 // A host's modal dialog disables its top-level window; the plug-in's
 // modeless dialog is disabled with it.
 void FCResourceWindow::SyncEnableWithHost() {
+  // Its own box keeps the dialog disabled, whatever the host's state.
+  if (boxesOpen > 0) return;
   HWND hostWindow = FX_GetCurrentWindow();
   // No document window open, or a host that does not say which: with nothing
   // to follow, the dialog (its Close and close box included) stays as it is.

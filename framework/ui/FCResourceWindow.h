@@ -72,12 +72,31 @@ class FCResourceWindow : public FCUserWindow {
   FCControl* FindControl(int32_t id) const;
 
   // Enables the dialog exactly when the host's top-level window is enabled;
-  // without a host window it leaves the dialog as it is. A held window stays
-  // disabled.
+  // without a host window, or while a message box of the dialog is open, it
+  // leaves the dialog as it is. A held window stays disabled.
   void SyncEnableWithHost();
   // While held, the window is disabled whatever the host's window does;
   // released, it is enabled as it was before, then follows the host again.
   void HoldDisabled(bool hold);
+
+  // Marks a message box owned by the window as open, for the scope's life:
+  // the box disables its owner until it closes. A null window marks nothing.
+  class BoxScope {
+   public:
+    explicit BoxScope(FCResourceWindow* window) : window(window) {
+      if (window != nullptr) ++window->boxesOpen;
+    }
+    ~BoxScope() {
+      if (window != nullptr) --window->boxesOpen;
+    }
+    // not copyable, not moveable
+    BoxScope(const BoxScope&) = delete;
+    BoxScope& operator=(const BoxScope&) = delete;
+
+   private:
+    FCResourceWindow* window;
+  };
+
   // Remembers where the window is and how large; nothing without a window.
   void StorePlacement();
   // The remembered placement (screen pixels); false when none is remembered.
@@ -131,6 +150,8 @@ class FCResourceWindow : public FCUserWindow {
   bool placementRestored = false;
   bool closed = false;
   int32_t resourceID;
+  // Message boxes owned by the window that are open now.
+  int32_t boxesOpen = 0;
   // HoldDisabled: held, whether the window was enabled when it was, and the
   // control that had the keyboard focus then.
   bool disabledHeld = false;

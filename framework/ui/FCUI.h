@@ -1,10 +1,14 @@
 // The plug-in's user-interface services: the window the host handed over as
-// owner of the plug-in's dialog and message boxes, and modal error messages.
+// owner of the plug-in's dialog, and modal message boxes.
 #pragma once
+
+#include <cstdint>
 
 #include "framework/core/FCBase.h"
 #include "framework/core/FCString.h"
 #include "host/Platform.h"
+
+class FCResourceWindow;
 
 class FCUI : public __FCBase {
  public:
@@ -12,18 +16,27 @@ class FCUI : public __FCBase {
 
   const char* ClassName() const override;
 
-  // The window that owns the plug-in's dialog and message boxes.
+  // The window that owns the plug-in's dialogs.
   HWND GetOwnerWindowHandle() const { return ownerWindowHandle; }
 
-  // A modal error box owned by the owner window; returns when it is closed.
-  // Nothing is shown without a message; a missing or empty title reads "Error".
-  void AlertError(const FCString* message, const FCString* title);
+  // Each box is owned by the dialog it is shown over, when that dialog's
+  // window is visible, and else by the owner window. Closing the box returns
+  // the person to that dialog, active, with the focus on the control that
+  // had it. Each returns when the box is closed.
+
+  // A modal error box. Nothing is shown without a message; a missing or empty
+  // title reads "Error".
+  void AlertError(const FCString* message, const FCString* title, FCResourceWindow* over = nullptr);
   // A modal warning box with a single OK button; nothing without a message.
-  void AlertWarning(const FCString* message, const FCString* title);
+  void AlertWarning(const FCString* message, const FCString* title,
+                    FCResourceWindow* over = nullptr);
   // A modal Yes/No question with the warning icon and No as the default
   // button: true only when the user answers Yes.
-  bool AskYesNo(const FCString* message, const FCString* title);
+  bool AskYesNo(const FCString* message, const FCString* title, FCResourceWindow* over = nullptr);
 
  private:
+  int32_t ShowBox(const FCString& message, const char16_t* caption, uint32_t style,
+                  FCResourceWindow* over);
+
   HWND ownerWindowHandle;
 };

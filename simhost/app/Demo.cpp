@@ -320,6 +320,7 @@ int Demonstration::Copy(DialogDriver& dialog) {
   afterCopy_ = Layouts();
   SayOutcome(copy_, afterCopy_ != before_);
   MessagePump::RunFor(250);  // the dialog follows the document
+  Say("  status line: \"" + Utf8(dialog.Text(kStatusLine)) + "\"");
   const std::string after = SavePicture(dialog, options_.pictures, "dialog-after.png");
   for (const std::string& path : {before, after})
     if (!path.empty()) pictures_.push_back(path);
@@ -410,11 +411,12 @@ int Demonstration::CopyToSeveralParts(HostWindow& window, DialogDriver& first) {
     Say("  the plug-in opened no second dialog");
     return 1;
   }
-  // Below the host's window, wide enough for the verdicts.
+  // Below the host's window, at its usual width (which shows the verdicts
+  // whole) and taller, for more rows.
   RECT host = {};
   GetWindowRect(window.Window(), &host);
   dialog.MoveTo(host.left, host.bottom + 8);
-  dialog.ResizeClientBy(260, 60);
+  dialog.ResizeClientBy(0, 60);
   MessagePump::RunFor(250);
   Say("  the dialog \"" + Utf8(dialog.Caption()) + "\" opens, " + Label(dialog, kTargetRestsBox) +
       (dialog.IsChecked(kTargetRestsBox) ? " ticked" : " cleared"));
@@ -447,6 +449,7 @@ int Demonstration::CopyToSeveralParts(HostWindow& window, DialogDriver& first) {
   const CopyOutcome outcome = PressCopy(dialog, boxes_);
   const std::vector<PartLayout> after = Layouts();
   SayOutcome(outcome, after != before);
+  Say("  status line: \"" + Utf8(dialog.Text(kTargetStatus)) + "\"");
   // The source and the parts that changed; the others by name.
   std::vector<PartLayout> shownAfter;
   std::vector<PartLayout> shownBefore;

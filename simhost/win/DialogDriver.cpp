@@ -62,6 +62,18 @@ void PostNextStep(CornerDrag& drag) {
     PostMouse(drag, WM_LBUTTONUP, 0, drag.offsets.empty() ? POINT{} : drag.offsets.back());
 }
 
+// The dialog's own procedure while a drag runs, for the one below.
+thread_local WNDPROC dialogProcBeforeDrag = nullptr;
+
+// The sizing loop ends, and puts the window back as it was, when the window
+// is sent WM_CANCELMODE. Wine sends it whenever the display's keyboard focus
+// goes to another program's window, as other test programs on the display
+// do at any time; a person's drag keeps the focus, so the loop is spared it.
+LRESULT CALLBACK KeepTheDrag(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CANCELMODE) return 0;
+  return CallWindowProcW(dialogProcBeforeDrag, window, message, wParam, lParam);
+}
+
 // A timer message comes only when no paint is pending: the next step waits
 // for the dialog to paint the one before.
 void CALLBACK PaintedStep(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -215,6 +227,8 @@ bool DialogDriver::DragCorner(const std::vector<POINT>& offsets, DragPace pace) 
   }
 
   activeDrag = &drag;
+  dialogProcBeforeDrag = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeepTheDrag)));
   const DWORD thread = GetCurrentThreadId();
   HHOOK positions = SetWindowsHookExW(WH_GETMESSAGE, NotePressPosition, nullptr, thread);
   HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, SizingLoopFilter, nullptr, thread);
@@ -233,6 +247,8 @@ bool DialogDriver::DragCorner(const std::vector<POINT>& offsets, DragPace pace) 
   MessagePump::RunUntil([&drag] { return drag.released; });
   UnhookWindowsHookEx(filter);
   UnhookWindowsHookEx(positions);
+  SetWindowLongPtrW(dialog_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(dialogProcBeforeDrag));
+  dialogProcBeforeDrag = nullptr;
   activeDrag = nullptr;
   MessagePump::RunPending();  // the painting that follows the drag
   return drag.released;

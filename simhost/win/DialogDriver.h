@@ -59,7 +59,8 @@ class DialogDriver {
   void ResizeClientBy(int deltaWidth, int deltaHeight);
   // Presses the bottom-right sizing corner, moves the mouse through each
   // offset from the pressed point in turn and releases it, all through the
-  // system's own sizing loop. False when the screen has no room for the moves.
+  // system's own sizing loop, which no other program's activation cancels.
+  // False when the screen has no room for the moves.
   bool DragCorner(const std::vector<POINT>& offsets, DragPace pace);
 
   // What the dialog shows.

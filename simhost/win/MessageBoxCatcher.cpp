@@ -64,6 +64,7 @@ LRESULT CALLBACK MessageBoxCatcher::AfterWindowProc(int code, WPARAM wParam, LPA
 
 void MessageBoxCatcher::Catch(HWND box, LPARAM initParam) {
   CaughtMessageBox caught;
+  caught.window = box;
   caught.owner = GetWindow(box, GW_OWNER);
   caught.caption = WindowText(box);
   caught.text = WindowText(GetDlgItem(box, kMessageTextID));
@@ -86,7 +87,21 @@ void CALLBACK MessageBoxCatcher::Answer(HWND box, UINT, UINT_PTR timerID, DWORD)
   MessageBoxCatcher* catcher = activeCatcher;
   const int answer = catcher != nullptr ? catcher->answer_ : IDOK;
   if (catcher != nullptr && catcher->whileOpen_) catcher->whileOpen_(box);
+  // Found by its window, the newest with it: boxes may have been caught
+  // while this one was open, and a handle may be used again.
+  auto caught = [catcher, box]() -> CaughtMessageBox* {
+    if (catcher != nullptr)
+      for (auto each = catcher->boxes_.rbegin(); each != catcher->boxes_.rend(); ++each)
+        if (each->window == box) return &*each;
+    return nullptr;
+  };
+  if (caught() != nullptr && caught()->owner != nullptr)
+    caught()->ownerEnabled = IsWindowEnabled(caught()->owner) != FALSE;
+  // Another program on the display may have taken the activation meanwhile.
+  SetActiveWindow(box);
   EndDialog(box, answer);
+  // Ending the box activates its owner at once.
+  if (caught() != nullptr) caught()->activeAfter = GetActiveWindow();
 }
 
 }  // namespace simhost

@@ -1,7 +1,8 @@
 // Catches the message boxes that the calling thread opens while it lives:
 // records each box's owner, text, caption and style, lets the box's modal
 // loop run (the plug-in's modeless dialog keeps getting its messages), then
-// answers the box as a person pressing a button would. No box ever waits.
+// answers the box as a person pressing a button would: with the box active,
+// as a click into it makes it. No box ever waits.
 #pragma once
 
 #include <windows.h>
@@ -14,11 +15,15 @@
 namespace simhost {
 
 struct CaughtMessageBox {
-  HWND owner = nullptr;  // the box's owner window (GW_OWNER)
+  HWND window = nullptr;  // the box itself, gone once answered
+  HWND owner = nullptr;   // the box's owner window (GW_OWNER)
   std::u16string text;
   std::u16string caption;
-  uint32_t style = 0;       // the MB_ style the box was asked for
-  bool styleKnown = false;  // false when this system's message box hid its request
+  uint32_t style = 0;        // the MB_ style the box was asked for
+  bool styleKnown = false;   // false when this system's message box hid its request
+  bool ownerEnabled = true;  // whether the owner was enabled while the box was open
+  // This thread's active window just after the box was answered.
+  HWND activeAfter = nullptr;
 };
 
 class MessageBoxCatcher {

@@ -284,7 +284,7 @@ class OnePartChecks : public __FCUndoBlockHandler {
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
     FCPartVerdict verdict;
-    layout.Judge(staves, FCPartLayout::kFirstBlockedMeasure, verdict);
+    layout.Judge(staves, verdict);
     return false;
   }
 

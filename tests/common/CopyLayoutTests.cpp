@@ -363,6 +363,45 @@ TEST_F(CopyLayout, EntryUnderSourceRestRefusesOnAnyStaffAndLayer) {
   }
 }
 
+// The refusal names every measure in the way, as the several-parts verdicts
+// do, so that one clearing makes the part ready; a single measure reads as it
+// always has.
+TEST_F(CopyLayout, RestRefusalNamesEveryBlockedMeasure) {
+  struct Case {
+    std::vector<int16_t> played;  // measures with an entry, on staff 1
+    const char16_t* measures;
+  };
+  // The source's rests cover 3 to 4, 9 to 11 and, overlapping, 11 to 13.
+  const Case cases[] = {
+      {{10}, u"measure #10"},
+      {{9, 10, 11}, u"measures 9\u201311"},
+      {{9, 11}, u"measures 9, 11"},
+      {{3, 10, 11, 12, 13, 14}, u"measures 3, 10\u201313"},
+      {{4, 9, 13}, u"measures 4, 9, 13"},
+  };
+  for (const Case& c : cases) {
+    DocumentBuilder builder;
+    builder.Score().Staves({1, 2}).Pages(1).Measures(16).Systems(2, 8);
+    builder.Part(1, "Piano").Staves({1, 2}).Pages(2).Measures(16).Systems(4, 4);
+    builder.Part(1, "Piano")
+        .MultiMeasureRest(3, 5)
+        .MultiMeasureRest(9, 12)
+        .MultiMeasureRest(11, 14);
+    builder.Part(2, "Organ").Staves({1, 2}).Pages(1).Measures(16).Systems(2, 8);
+    for (int16_t measure : c.played) builder.Entries(1, measure, 0, 1);
+    builder.CurrentPart(2);
+    CheckedCopy copy;
+    EXPECT_TRUE(CopyAndCheck(builder.Build(), From(1, true), &copy));
+    EXPECT_FALSE(copy.outcome.result);
+    EXPECT_EQ(copy.outcome.message,
+              u"The current part has note/rest entries in " + std::u16string(c.measures) +
+                  u", where a multi-measure rest needs to be placed.\n\nClear the measures that "
+                  u"cover multi-measure rests before you copy the layout.");
+    EXPECT_EQ(copy.outcome.title, u"Multi-measure Rest Error");
+    EXPECT_EQ(copy.after, copy.before);
+  }
+}
+
 TEST_F(CopyLayout, RestCheckExaminesEveryCoveredMeasureOnEveryStaffInOrder) {
   DocumentBuilder builder;
   builder.Score().Staves({1, 2}).Pages(1).Measures(16).Systems(2, 8);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <utility>
 
 namespace copytest {
@@ -165,8 +167,10 @@ std::u16string ExpectedPartName(const SimDocument& document, uint16_t partID,
                                 uint32_t hostVersion) {
   if (hostVersion < 0x11000000) return u"Not available (due to a bug)";
   const SimPart* part = document.FindPart(partID);
-  if (hostVersion < 0x12040000) return part != nullptr ? Widen(part->name) : std::u16string();
-  return part != nullptr ? part->name16 : std::u16string();
+  std::u16string name;
+  if (part != nullptr) name = hostVersion < 0x12040000 ? Widen(part->name) : part->name16;
+  // As the plug-in shows a part without a name.
+  return name.empty() ? u"Part " + Decimal(partID) : name;
 }
 
 ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
@@ -215,23 +219,40 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
     expected.title = u"Error - Can't Copy";
     return expected;
   }
+  // Every covered measure once, in the order of the rests; on each, the
+  // staves up to the first with an entry. Every blocked measure is named.
+  std::set<int32_t> seen;
+  std::set<int32_t> blocked;
   for (const Record& rest : rests) {
     const int32_t first = static_cast<int16_t>(rest.first.number);
     const int32_t last = static_cast<int32_t>(static_cast<int16_t>(Word(rest.second, 2))) - 1;
     for (int32_t measure = first; measure <= last; ++measure) {
+      if (!seen.insert(measure).second) continue;
       for (int16_t staff : destinationStaves) {
         expected.examined.push_back(measure);
         if (CellHasEntries(before, records, measure, staff)) {
-          expected.message = u"The current part has note/rest entries in measure #" +
-                             Decimal(measure) +
-                             u", where a multi-measure rest needs to be placed.\n\nClear the "
-                             u"measures that cover multi-measure rests before you copy the "
-                             u"layout.";
-          expected.title = u"Multi-measure Rest Error";
-          return expected;
+          blocked.insert(measure);
+          break;
         }
       }
     }
+  }
+  if (!blocked.empty()) {
+    // "measure #7", or "measures 7–9, 12"
+    std::u16string measures;
+    if (blocked.size() == 1) measures = u"measure #" + Decimal(*blocked.begin());
+    for (auto run = blocked.begin(); blocked.size() > 1 && run != blocked.end();) {
+      auto end = run;
+      while (std::next(end) != blocked.end() && *std::next(end) == *end + 1) ++end;
+      measures += (measures.empty() ? u"measures " : u", ") + Decimal(*run);
+      if (end != run) measures += u"\u2013" + Decimal(*end);
+      run = std::next(end);
+    }
+    expected.message = u"The current part has note/rest entries in " + measures +
+                       u", where a multi-measure rest needs to be placed.\n\nClear the "
+                       u"measures that cover multi-measure rests before you copy the layout.";
+    expected.title = u"Multi-measure Rest Error";
+    return expected;
   }
 
   // The writes, in their order.

@@ -30,8 +30,9 @@ class AnsweringHandler : public FCCopyPartBlockHandler {
 
 CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proceedWithoutUndo) {
   FCPart source(sourcePartID);
+  // The name as the dialog shows it and names the edit.
   FCString partName;
-  source.GetName(partName);
+  source.GetDisplayName(partName);
   FCString name;
   name.SetCString("Copy Layout ( from ");
   name.AppendString(partName);

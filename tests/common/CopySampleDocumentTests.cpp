@@ -97,16 +97,16 @@ TEST_F(CopyLayoutOnSamples, CopiesEndAsTheSamplesDescribe) {
        u"Error - Can't Copy"},
       {"three-parts.simdoc", 2, 1, false, nullptr, nullptr},
       {"three-parts.simdoc", 2, 3, true,
-       u"The current part has note/rest entries in measure #9, where a multi-measure rest needs "
-       u"to be placed.\n\nClear the measures that cover multi-measure rests before you copy the "
-       u"layout.",
+       u"The current part has note/rest entries in measures 9\u201312, where a multi-measure rest "
+       u"needs to be placed.\n\nClear the measures that cover multi-measure rests before you copy "
+       u"the layout.",
        kRestTitle},
       {"piano.simdoc", 1, 2, false, nullptr, nullptr},
       {"orchestra.simdoc", 15, 16, false, nullptr, nullptr},
       {"orchestra.simdoc", 15, 16, true,
-       u"The current part has note/rest entries in measure #153, where a multi-measure rest "
-       u"needs to be placed.\n\nClear the measures that cover multi-measure rests before you "
-       u"copy the layout.",
+       u"The current part has note/rest entries in measures 153\u2013156, where a multi-measure "
+       u"rest needs to be placed.\n\nClear the measures that cover multi-measure rests before "
+       u"you copy the layout.",
        kRestTitle},
   };
   for (const Case& c : cases) {

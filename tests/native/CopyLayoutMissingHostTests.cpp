@@ -56,10 +56,12 @@ TEST_F(CopyLayoutWithoutHostFunctions, MissingPartNameGivesTheBridgeDefaultInTex
   struct Case {
     uint32_t version;
     const char* function;
-    const char16_t* name;  // the 8-bit call defaults to one space, the UTF-16 one to nothing
+    // The 8-bit call defaults to one space; the UTF-16 one to nothing, which
+    // the plug-in shows as the part's number.
+    const char16_t* name;
   };
   const Case cases[] = {{0x12000000, "FX_GetPartName", u" "},
-                        {0x12050000, "FX_GetPartName_UTF16", u""}};
+                        {0x12050000, "FX_GetPartName_UTF16", u"Part 1"}};
   for (const Case& c : cases) {
     // A fresh host and bridge for each case: the bridge remembers its lookups.
     Host().Reset();

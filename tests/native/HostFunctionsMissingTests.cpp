@@ -210,8 +210,11 @@ TEST_F(HostFunctionsMissing, EachFunctionInTurnLeavesTheFlowSoundAndTakesTheDefa
        [](const FlowReport& report) { EXPECT_EQ(report.cellEntries, 0) << "no layer shown"; }},
       {"FX_GetPartName_UTF16",
        [](const FlowReport& report) {
+         // No name: the edit is named after the part's number, as the dialogs show it.
          for (const copytest::CopyOutcome& copy : report.copies)
-           EXPECT_EQ(copy.editName, u"Copy Layout ( from )");
+           EXPECT_TRUE(copy.editName == u"Copy Layout ( from Part 1)" ||
+                       copy.editName == u"Copy Layout ( from Part 3)")
+               << ::testing::PrintToString(copy.editName);
        }},
       {"FX_StartFinaleEdit_UTF16",
        [](const FlowReport& report) {

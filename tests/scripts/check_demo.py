@@ -58,6 +58,7 @@ def main():
         failures.append("exit code %d: %s" % (done.returncode, done.stderr.strip()))
     for text in ("Layout before", "Plug-ins > Ostrel Copy Part Layout...", "the dialog opens",
                  'done: the host\'s edit "Copy Layout ( from ', "Layout after",
+                 'status line: "Copied ',
                  "refused, message box", "the host's edit was cancelled; the document is unchanged",
                  "Edit > Undo Copy Layout ( from ", "every part has its layout from before the copy",
                  'the dialog "Copy Layout to Several Parts" opens',
@@ -65,6 +66,7 @@ def main():
                  "Flute 1 \u2014 notes under Viola's multi-measure rests in measures",
                  "Bassoon \u2014 ready", 'status line: "5 of 5 selected parts are ready"',
                  'done: the host\'s edit "Copy Layout (from Viola to 5 parts)"',
+                 'status line: "Copied Viola\'s layout onto 5 parts."',
                  "Edit > Undo Copy Layout (from Viola to 5 parts)",
                  "Pictures of the dialog:"):
         if text not in done.stdout:

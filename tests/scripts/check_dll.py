@@ -85,8 +85,12 @@ XP_SP3_EXPORTS = {
         ShowWindow SystemParametersInfoA SystemParametersInfoW GetActiveWindow GetFocus SetFocus
         IsChild GetNextDlgTabItem GetDlgCtrlID GetWindow GetForegroundWindow PostMessageA
         PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
-        MapWindowPoints UpdateWindow RedrawWindow
+        MapWindowPoints UpdateWindow RedrawWindow GetDC ReleaseDC
         GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor
+        """.split()),
+    # The lists measure the text of their rows for their scroll range.
+    "GDI32.DLL": set("""
+        GetTextExtentPoint32W SelectObject
         """.split()),
     "MSVCRT.DLL": set("""
         __dllonexit __mb_cur_max _amsg_exit _beginthreadex _close _endthreadex _errno _initterm
@@ -202,7 +206,8 @@ COPY_DIALOG = (
     [
         (103, "STATIC", "Text", 0x50020000, 10, 5, 210, 8),
         (101, "STATIC", "Copy page layout from &part:", 0x50020000, 10, 20, 120, 8),
-        (102, "LISTBOX", "", 0x50A10141, 10, 30, 120, 60),
+        # WS_HSCROLL: long names scroll sideways.
+        (102, "LISTBOX", "", 0x50B10141, 10, 30, 120, 60),
         (104, "BUTTON", "&Multi-measure Rests", 0x50010003, 140, 30, 85, 10),
         (1, "BUTTON", "&Copy Layout", 0x50010001, 145, 60, 70, 14),
         (2, "BUTTON", "C&lose", 0x50010000, 160, 80, 40, 14),
@@ -211,20 +216,21 @@ COPY_DIALOG = (
     ])
 
 COPY_TO_PARTS_DIALOG = (
-    (0, 0x90CC0048, 10, 30, 50, 300, 170, "", "", "Copy Layout to Several Parts",
+    (0, 0x90CC0048, 10, 30, 50, 360, 170, "", "", "Copy Layout to Several Parts",
      8, 0, 0, 1, "MS Sans Serif"),
     [
-        (201, "STATIC", "Copy the layout of:", 0x50020000, 10, 5, 120, 8),
-        (202, "LISTBOX", "", 0x50A10141, 10, 15, 120, 60),
-        (206, "BUTTON", "&Multi-measure Rests", 0x50010003, 140, 15, 85, 10),
-        (203, "STATIC", "To these parts:", 0x50020000, 10, 80, 120, 8),
+        # In the order the eye reads them, which is the Tab order.
+        (201, "STATIC", "Copy the layout &of:", 0x50020000, 10, 5, 120, 8),
+        (202, "LISTBOX", "", 0x50B10141, 10, 15, 150, 60),
+        (206, "BUTTON", "&Multi-measure Rests", 0x50010003, 170, 15, 85, 10),
+        (1, "BUTTON", "&Copy Layout", 0x50010001, 290, 15, 60, 14),
+        (2, "BUTTON", "C&lose", 0x50010000, 290, 33, 60, 14),
+        (203, "STATIC", "&To these parts:", 0x50020000, 10, 80, 120, 8),
         # LBS_EXTENDEDSEL: several parts at once.
-        (204, "LISTBOX", "", 0x50A10941, 10, 90, 210, 60),
-        (207, "BUTTON", "Select &All", 0x50010000, 230, 90, 60, 14),
-        (208, "BUTTON", "Select &None", 0x50010000, 230, 108, 60, 14),
-        (1, "BUTTON", "&Copy Layout", 0x50010001, 230, 15, 60, 14),
-        (2, "BUTTON", "C&lose", 0x50010000, 230, 33, 60, 14),
-        (205, "STATIC", "Text", 0x50020000, 10, 156, 280, 8),
+        (204, "LISTBOX", "", 0x50B10941, 10, 90, 270, 60),
+        (207, "BUTTON", "Select &All", 0x50010000, 290, 90, 60, 14),
+        (208, "BUTTON", "Select &None", 0x50010000, 290, 108, 60, 14),
+        (205, "STATIC", "Text", 0x50020000, 10, 156, 340, 8),
     ])
 
 

@@ -411,7 +411,9 @@ TEST_F(CopyDialog, PollingWithoutChangeKeepsSelectionAndScrollPosition) {
 struct ActivationCase {
   const char* name;
   uint16_t shown;
-  bool copyEnabledWhenActive;
+  uint16_t shownWhileInactive;  // the host switches to it while the dialog is not active
+  bool copyEnabled;             // before the switch
+  bool copyEnabledAfter;
 };
 
 std::ostream& operator<<(std::ostream& out, const ActivationCase& row) { return out << row.name; }
@@ -419,30 +421,39 @@ std::ostream& operator<<(std::ostream& out, const ActivationCase& row) { return 
 class Activation : public CopyDialog, public ::testing::WithParamInterface<ActivationCase> {};
 
 // Activation goes to the host's window and back, as when the person clicks
-// into the score and then into the dialog again.
-TEST_P(Activation, DeactivationDisablesStatusAndCopyAndReactivationRestoresThem) {
-  DialogDriver dialog = OpenWith(ThreePartDocument(GetParam().shown));
+// into the score and then into the dialog again. Only the status line greys:
+// "Copy Layout" follows the part shown, so that one click on it from the host
+// copies, and the focus stays on it.
+TEST_P(Activation, DeactivationGreysTheStatusLineAndTheFocusComesBack) {
+  const ActivationCase& row = GetParam();
+  DialogDriver dialog = OpenWith(ThreePartDocument(row.shown));
   SetActiveWindow(dialog.Window());
   ASSERT_EQ(GetActiveWindow(), dialog.Window());
+  SetFocus(dialog.Item(IDC_MULTIMEASURE_RESTS));
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
-  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), GetParam().copyEnabledWhenActive);
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabled);
 
   SetActiveWindow(HostWindow());
   ASSERT_EQ(GetActiveWindow(), HostWindow());
   EXPECT_FALSE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
-  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabled);
+  HostShowsPart(row.shownWhileInactive);
+  SendMessageW(dialog.Window(), WM_TIMER, kCopyDialogPollTimer, 0);  // a poll
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabledAfter);
 
   SetActiveWindow(dialog.Window());
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_STATUS_TEXT));
-  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), GetParam().copyEnabledWhenActive);
+  EXPECT_EQ(dialog.IsItemEnabled(IDC_COPY_BUTTON), row.copyEnabledAfter);
+  EXPECT_EQ(GetFocus(), dialog.Item(IDC_MULTIMEASURE_RESTS));
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Activation,
-                         ::testing::Values(ActivationCase{"PartShown", 2, true},
-                                           ActivationCase{"ScoreShown", 0, false}),
-                         [](const ::testing::TestParamInfo<ActivationCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Views, Activation,
+    ::testing::Values(ActivationCase{"PartShownThenAnother", 2, 1, true, true},
+                      ActivationCase{"ScoreShownThenAPart", 0, 3, false, true},
+                      ActivationCase{"PartShownThenTheScore", 2, 0, true, false}),
+    [](const ::testing::TestParamInfo<ActivationCase>& info) { return info.param.name; });
 
 // The person closed the last document window: the host names no current
 // window, and the dialog stays usable and can be closed.
@@ -472,218 +483,6 @@ TEST_F(CopyDialog, ReactivationCatchesUpWithTheHostAtOnce) {
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
   EXPECT_TRUE(dialog.IsItemEnabled(IDC_VIEW_BUTTON));
 }
-
-// Size ----------------------------------------------------------------------------------
-
-TEST_F(CopyDialog, EnlargingMovesAndStretchesTheControls) {
-  DialogDriver dialog = OpenWith(ThreePartDocument(2));
-  const int items[] = {IDC_PART_LIST,    IDC_STATUS_TEXT,         IDC_COPY_BUTTON,
-                       IDC_CLOSE_BUTTON, IDC_MULTIMEASURE_RESTS,  IDC_VIEW_BUTTON,
-                       IDC_PART_LABEL,   IDC_SEVERAL_PARTS_BUTTON};
-  std::vector<RECT> before;
-  for (int item : items) before.push_back(dialog.ItemRect(item));
-  const SIZE client = dialog.ClientSize();
-
-  dialog.ResizeClientBy(30, 20);
-  ASSERT_EQ(dialog.ClientSize().cx, client.cx + 30);
-  ASSERT_EQ(dialog.ClientSize().cy, client.cy + 20);
-
-  // Expected change of left, top, right and bottom, item by item.
-  const int change[][4] = {
-      {0, 0, 30, 20},  // list: grows by 30 x 20
-      {0, 0, 30, 0},   // status line: 30 wider
-      {30, 0, 30, 0},  // copy: 30 to the right
-      {30, 0, 30, 0},  // close: 30 to the right
-      {30, 0, 30, 0},  // check box: 30 to the right
-      {0, 20, 0, 20},  // view: 20 down
-      {0, 0, 0, 0},    // label: stays
-      {30, 0, 30, 0},  // several parts: 30 to the right, with the right-hand column
-  };
-  for (size_t i = 0; i < before.size(); ++i) {
-    SCOPED_TRACE(items[i]);
-    const RECT after = dialog.ItemRect(items[i]);
-    EXPECT_EQ(after.left - before[i].left, change[i][0]);
-    EXPECT_EQ(after.top - before[i].top, change[i][1]);
-    EXPECT_EQ(after.right - before[i].right, change[i][2]);
-    EXPECT_EQ(after.bottom - before[i].bottom, change[i][3]);
-  }
-
-  // Back to the template size: everything returns.
-  dialog.ResizeClientBy(-30, -20);
-  for (size_t i = 0; i < before.size(); ++i) {
-    SCOPED_TRACE(items[i]);
-    const RECT after = dialog.ItemRect(items[i]);
-    EXPECT_TRUE(EqualRect(&after, &before[i]));
-  }
-}
-
-TEST_F(CopyDialog, ResizesBetweenTemplateSizeAndItsLimits) {
-  DialogDriver dialog = OpenWith(ThreePartDocument(2));
-  const RECT start = dialog.WindowRect();
-  const int width = start.right - start.left;
-  const int height = start.bottom - start.top;
-  const int tallest = std::max(height, 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10);
-
-  dialog.ResizeTo(width * 3, height * 10);
-  RECT large = dialog.WindowRect();
-  EXPECT_EQ(large.right - large.left, width * 12 / 10);
-  EXPECT_EQ(large.bottom - large.top, tallest);
-
-  dialog.ResizeTo(width / 2, height / 2);
-  RECT small = dialog.WindowRect();
-  EXPECT_EQ(small.right - small.left, width);
-  EXPECT_EQ(small.bottom - small.top, height);
-}
-
-// Dragging the sizing corner --------------------------------------------------------------
-
-struct DragCase {
-  const char* name;
-  std::vector<POINT> path;  // the mouse's offsets from the pressed corner, in order
-  simhost::DragPace pace;
-};
-
-std::ostream& operator<<(std::ostream& out, const DragCase& row) { return out << row.name; }
-
-// A straight path to the offset in equal steps.
-std::vector<POINT> Steps(int count, POINT to) {
-  std::vector<POINT> path;
-  for (int step = 1; step <= count; ++step)
-    path.push_back({to.x * step / count, to.y * step / count});
-  return path;
-}
-
-std::vector<POINT> Reversed(const std::vector<POINT>& path) {
-  std::vector<POINT> back;
-  for (const POINT& offset : path) back.push_back({-offset.x, -offset.y});
-  return back;
-}
-
-class DraggingTheCorner : public CopyDialog, public ::testing::WithParamInterface<DragCase> {
- protected:
-  // Enough parts for the list to show its scroll bar.
-  DialogDriver OpenWithManyParts() {
-    DocumentBuilder document;
-    document.Score();
-    for (uint16_t id = 1; id <= 30; ++id) document.Part(id, "Part " + std::to_string(id));
-    document.CurrentPart(2);
-    return OpenWith(document);
-  }
-
-  static std::vector<RECT> Layout(const DialogDriver& dialog) {
-    std::vector<RECT> rects;
-    for (int item : kItems) rects.push_back(dialog.ItemRect(item));
-    return rects;
-  }
-
-  // Each control where the layout puts it for a client area grown by dx, dy.
-  static void ExpectLayoutGrownBy(const DialogDriver& dialog, const std::vector<RECT>& start,
-                                  int dx, int dy) {
-    // Change of left, top, right and bottom per unit of dx and of dy, item by item.
-    const int perDx[][4] = {{0, 0, 1, 0}, {0, 0, 1, 0}, {1, 0, 1, 0}, {1, 0, 1, 0},
-                            {1, 0, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-    const int perDy[][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-                            {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 0, 0}};
-    const std::vector<RECT> now = Layout(dialog);
-    for (size_t i = 0; i < now.size(); ++i) {
-      SCOPED_TRACE(kItems[i]);
-      EXPECT_EQ(now[i].left, start[i].left + perDx[i][0] * dx + perDy[i][0] * dy);
-      EXPECT_EQ(now[i].top, start[i].top + perDx[i][1] * dx + perDy[i][1] * dy);
-      EXPECT_EQ(now[i].right, start[i].right + perDx[i][2] * dx + perDy[i][2] * dy);
-      EXPECT_EQ(now[i].bottom, start[i].bottom + perDx[i][3] * dx + perDy[i][3] * dy);
-    }
-  }
-
-  // What the dialog shows is what it shows when painted afresh: no control
-  // cut off, missing or overdrawn. On a difference both pictures are saved.
-  static void ExpectShownAsPainted(const DialogDriver& dialog, const std::string& when) {
-    const simhost::Picture shown = simhost::CaptureWindowAsShown(dialog.Window());
-    const simhost::Picture painted = simhost::CaptureWindow(dialog.Window());
-    ASSERT_GT(shown.width, 0);
-    // The client area only: the frame follows the display's activation.
-    const std::vector<uint8_t> shownClient = ClientPixels(dialog, shown);
-    if (shownClient == ClientPixels(dialog, painted)) return;
-    const std::string name = std::string("drag-") + GetParam().name + "-" + when;
-    simhost::SavePng(shown, name + "-shown.png");
-    simhost::SavePng(painted, name + "-painted.png");
-    ADD_FAILURE() << "after the drag " << when << " the dialog shows other pixels than when "
-                  << "painted afresh; see " << name << "-shown.png and " << name << "-painted.png";
-  }
-
-  static std::vector<uint8_t> ClientPixels(const DialogDriver& dialog,
-                                           const simhost::Picture& picture) {
-    const RECT window = dialog.WindowRect();
-    POINT origin = {0, 0};
-    ClientToScreen(dialog.Window(), &origin);
-    const SIZE client = dialog.ClientSize();
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < client.cy; ++y) {
-      const size_t row = static_cast<size_t>(origin.y - window.top + y) * picture.width;
-      const size_t first = (row + static_cast<size_t>(origin.x - window.left)) * 3;
-      pixels.insert(pixels.end(), picture.rgb.begin() + static_cast<std::ptrdiff_t>(first),
-                    picture.rgb.begin() + static_cast<std::ptrdiff_t>(first + client.cx * 3));
-    }
-    return pixels;
-  }
-
-  static constexpr int kItems[] = {IDC_PART_LIST,    IDC_STATUS_TEXT,        IDC_COPY_BUTTON,
-                                   IDC_CLOSE_BUTTON, IDC_MULTIMEASURE_RESTS, IDC_VIEW_BUTTON,
-                                   IDC_PART_LABEL};
-};
-
-constexpr int DraggingTheCorner::kItems[];
-
-// The system's sizing loop sends one WM_SIZE per mouse move it takes; a quick
-// hand, or a move after the dialog has painted, goes further between two of
-// them than the controls' margins, so controls move into the area the window
-// has just exposed. Small painted steps are the drag that always looked right.
-TEST_P(DraggingTheCorner, ControlsFollowTheSizeAndShowWhole) {
-  const DragCase& row = GetParam();
-  DialogDriver dialog = OpenWithManyParts();
-  ASSERT_TRUE(dialog.IsOpen());
-  const RECT window = dialog.WindowRect();
-  MINMAXINFO limits = {};
-  SendMessageW(dialog.Window(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  const SIZE client = dialog.ClientSize();
-  const std::vector<RECT> start = Layout(dialog);
-
-  ASSERT_TRUE(dialog.DragCorner(row.path, row.pace)) << "no room on the screen, or no release";
-  // The window follows the mouse up to its limits (Wine's sizing loop stops
-  // one pixel short of them); the controls follow the size it reached.
-  const RECT grown = dialog.WindowRect();
-  const int roomX = limits.ptMaxTrackSize.x - (window.right - window.left);
-  const int roomY = limits.ptMaxTrackSize.y - (window.bottom - window.top);
-  const int dx = grown.right - window.right;
-  const int dy = grown.bottom - window.bottom;
-  EXPECT_TRUE(dx == row.path.back().x ||
-              (row.path.back().x >= roomX && dx >= roomX - 1 && dx <= roomX))
-      << dx;
-  EXPECT_TRUE(dy == row.path.back().y ||
-              (row.path.back().y >= roomY && dy >= roomY - 1 && dy <= roomY))
-      << dy;
-  EXPECT_EQ(dialog.ClientSize().cx, client.cx + dx);
-  EXPECT_EQ(dialog.ClientSize().cy, client.cy + dy);
-  ExpectLayoutGrownBy(dialog, start, dx, dy);
-  ExpectShownAsPainted(dialog, "out");
-
-  ASSERT_TRUE(dialog.DragCorner(Reversed(row.path), row.pace)) << "no release";
-  EXPECT_EQ(dialog.ClientSize().cx, client.cx);
-  EXPECT_EQ(dialog.ClientSize().cy, client.cy);
-  ExpectLayoutGrownBy(dialog, start, 0, 0);
-  ExpectShownAsPainted(dialog, "back");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Drags, DraggingTheCorner,
-    ::testing::Values(
-        DragCase{"OneQuickMove", {{60, 60}}, simhost::DragPace::Quick},
-        DragCase{"OneMovePainted", {{60, 60}}, simhost::DragPace::Painted},
-        DragCase{"QuickSmallMoves", Steps(20, {60, 60}), simhost::DragPace::Quick},
-        DragCase{"SmallMovesEachPainted", Steps(20, {60, 60}), simhost::DragPace::Painted},
-        DragCase{"LargeMovesPainted", Steps(4, {60, 60}), simhost::DragPace::Painted},
-        DragCase{"QuickPastTheLimits", Steps(6, {200, 300}), simhost::DragPace::Quick},
-        DragCase{"PastTheLimitsPainted", Steps(6, {200, 300}), simhost::DragPace::Painted}),
-    [](const ::testing::TestParamInfo<DragCase>& info) { return info.param.name; });
 
 // Names by host version -----------------------------------------------------------------
 

@@ -163,7 +163,7 @@ TEST_P(Refusals, ShowTheReasonInAnErrorBoxAndLeaveTheDocumentAsItWas) {
   EXPECT_EQ(box.caption, row.caption);
   EXPECT_TRUE(box.styleKnown);
   EXPECT_EQ(box.style, static_cast<uint32_t>(MB_ICONERROR));
-  EXPECT_EQ(box.owner, HostWindow());
+  EXPECT_EQ(box.owner, dialog.Window());
 
   // Nothing was written, not merely rolled back.
   EXPECT_EQ(Log().Count("FX_SaveEData"), 0u);
@@ -265,7 +265,7 @@ TEST_F(CopyFromDialog, SavesTheHostRefusedAreNamedInOneWarningAfterTheCommittedC
             u"before the copy.");
   EXPECT_TRUE(box.styleKnown);
   EXPECT_EQ(box.style, static_cast<uint32_t>(MB_ICONWARNING));
-  EXPECT_EQ(box.owner, HostWindow());
+  EXPECT_EQ(box.owner, dialog.Window());
   // The copy's flow is the same: committed, redrawn, and one undo restores it.
   ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
   EXPECT_EQ(Host().Edits().CancelledCount(), 0u);

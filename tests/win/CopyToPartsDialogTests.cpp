@@ -167,8 +167,8 @@ TEST_F(CopyToPartsDialog, TheButtonOpensTheDialogOnceAndTheCopyDialogStays) {
   ASSERT_TRUE(dialog.IsOpen());
   EXPECT_EQ(dialog.Caption(), u"Copy Layout to Several Parts");
   EXPECT_TRUE(first_.IsOpen());
-  EXPECT_EQ(dialog.Text(IDC_SOURCE_LABEL), u"Copy the layout of:");
-  EXPECT_EQ(dialog.Text(IDC_TARGET_LABEL), u"To these parts:");
+  EXPECT_EQ(dialog.Text(IDC_SOURCE_LABEL), u"Copy the layout &of:");
+  EXPECT_EQ(dialog.Text(IDC_TARGET_LABEL), u"&To these parts:");
   // Every part but the score, the part shown now selected.
   EXPECT_EQ(dialog.Rows(IDC_SOURCE_LIST), kAllParts);
   EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 1);
@@ -195,23 +195,99 @@ TEST_F(CopyToPartsDialog, TheButtonOpensTheDialogOnceAndTheCopyDialogStays) {
   EXPECT_EQ(again.SelectedRow(IDC_SOURCE_LIST), 1);
 }
 
-TEST_F(CopyToPartsDialog, RestsBoxStartsAsTheCopyDialogLeftIt) {
-  DialogDriver dialog = OpenWith(Orchestra());
-  EXPECT_TRUE(dialog.IsChecked(IDC_TARGET_RESTS));  // as the copy dialog's first opening
-  dialog.PressButton(IDC_CLOSE_BUTTON);
+// One multi-measure rests choice ----------------------------------------------------
 
-  first_.SetChecked(IDC_MULTIMEASURE_RESTS, false);
-  first_.PressButton(IDC_CLOSE_BUTTON);
+enum class Which { Copy, Several };
+enum class Act { Tick, Untick, Close, Open };
+
+struct RestsStep {
+  Which dialog;
+  Act act;
+};
+
+struct RestsCase {
+  const char* name;
+  std::vector<RestsStep> steps;  // after the copy dialog opened, both boxes ticked
+};
+
+std::ostream& operator<<(std::ostream& out, const RestsCase& row) { return out << row.name; }
+
+class OneRestsChoice : public CopyToPartsDialog, public ::testing::WithParamInterface<RestsCase> {};
+
+// After every step each open dialog shows the one choice, and the verdicts
+// follow it: Violin plays under Flute's rests.
+TEST_P(OneRestsChoice, BothDialogsShowTheLastChoiceMadeInEither) {
+  OpenDocument(Orchestra());
+  StartPlugin();
   first_ = Invoke();
-  DialogDriver again = OpenSecond();
-  EXPECT_FALSE(again.IsChecked(IDC_TARGET_RESTS));
-  // The second dialog's own choice is its own: the copy dialog keeps its memory.
-  again.SetChecked(IDC_TARGET_RESTS, true);
-  again.PressButton(IDC_CLOSE_BUTTON);
-  first_.PressButton(IDC_CLOSE_BUTTON);
-  first_ = Invoke();
-  EXPECT_FALSE(first_.IsChecked(IDC_MULTIMEASURE_RESTS));
+  ASSERT_TRUE(first_.IsOpen());
+  DialogDriver second(nullptr);
+  bool choice = true;  // the first opening after the plug-in is loaded
+  for (const RestsStep& step : GetParam().steps) {
+    DialogDriver& dialog = step.dialog == Which::Copy ? first_ : second;
+    const int box = step.dialog == Which::Copy ? IDC_MULTIMEASURE_RESTS : IDC_TARGET_RESTS;
+    switch (step.act) {
+      case Act::Tick:
+      case Act::Untick:
+        choice = step.act == Act::Tick;
+        dialog.SetChecked(box, choice);
+        break;
+      case Act::Close:
+        dialog.PressButton(IDC_CLOSE_BUTTON);
+        break;
+      case Act::Open:
+        if (step.dialog == Which::Copy) {
+          first_ = Invoke();
+        } else {
+          second = OpenSecond();
+          ChooseSource(second, u"Flute");
+        }
+        break;
+    }
+    SCOPED_TRACE(static_cast<int>(&step - GetParam().steps.data()));
+    if (first_.IsOpen()) {
+      EXPECT_EQ(first_.IsChecked(IDC_MULTIMEASURE_RESTS), choice);
+    }
+    if (second.IsOpen()) {
+      EXPECT_EQ(second.IsChecked(IDC_TARGET_RESTS), choice);
+      EXPECT_EQ(second.Rows(IDC_TARGET_LIST)[2],
+                choice ? std::u16string(kViolinUnderRests) : u"Violin \u2014 ready");
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OneRestsChoice,
+    ::testing::Values(RestsCase{"ChangedInTheFirstBeforeTheSecondOpens",
+                                {{Which::Copy, Act::Untick}, {Which::Several, Act::Open}}},
+                      RestsCase{"ChangedInTheSecondWhileBothAreOpen",
+                                {{Which::Several, Act::Open},
+                                 {Which::Several, Act::Untick},
+                                 {Which::Several, Act::Tick},
+                                 {Which::Several, Act::Untick}}},
+                      RestsCase{"ChangedInTheFirstWhileBothAreOpen",
+                                {{Which::Several, Act::Open},
+                                 {Which::Copy, Act::Untick},
+                                 {Which::Copy, Act::Tick},
+                                 {Which::Copy, Act::Untick}}},
+                      RestsCase{"FirstReopenedAfterAChangeInTheSecond",
+                                {{Which::Several, Act::Open},
+                                 {Which::Copy, Act::Close},
+                                 {Which::Several, Act::Untick},
+                                 {Which::Copy, Act::Open}}},
+                      RestsCase{"SecondReopenedAfterAChangeInTheFirst",
+                                {{Which::Several, Act::Open},
+                                 {Which::Several, Act::Close},
+                                 {Which::Copy, Act::Untick},
+                                 {Which::Several, Act::Open}}},
+                      RestsCase{"BothClosedAndReopened",
+                                {{Which::Several, Act::Open},
+                                 {Which::Several, Act::Untick},
+                                 {Which::Several, Act::Close},
+                                 {Which::Copy, Act::Close},
+                                 {Which::Copy, Act::Open},
+                                 {Which::Several, Act::Open}}}),
+    [](const ::testing::TestParamInfo<RestsCase>& info) { return info.param.name; });
 
 TEST_F(CopyToPartsDialog, TeardownEndsAnOpenWindow) {
   DialogDriver dialog = OpenWith(Orchestra());
@@ -397,10 +473,10 @@ TEST_F(CopyToPartsDialog, CopiesToTheReadyPartsAsOneEditAndNamesThePartLeftAlone
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, u"Parts Not Copied");
   EXPECT_EQ(boxes.Boxes()[0].text,
-            std::u16string(u"The layout of 'Flute' was copied to 2 parts. These parts were not "
-                           u"ready and were left as they were:\n\n") +
+            std::u16string(u"The layout of 'Flute' was copied to 2 parts. This part was not "
+                           u"ready and was left as it was:\n\n") +
                 kViolinUnderRests);
-  EXPECT_EQ(boxes.Boxes()[0].owner, HostWindow());
+  EXPECT_EQ(boxes.Boxes()[0].owner, dialog.Window());
   EXPECT_TRUE(dialog.IsOpen());
 
   // One undo restores every part; redo brings them all back.
@@ -439,8 +515,8 @@ TEST_F(CopyToPartsDialog, APartThatStoppedBeingReadyIsNamedAndNotCounted) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, u"Parts Not Copied");
   EXPECT_EQ(boxes.Boxes()[0].text,
-            u"The layout of 'Flute' was copied to 1 part. These parts were not ready and were "
-            u"left as they were:\n\nViola \u2014 notes under Flute's multi-measure rests in "
+            u"The layout of 'Flute' was copied to 1 part. This part was not ready and was left "
+            u"as it was:\n\nViola \u2014 notes under Flute's multi-measure rests in "
             u"measure 14");
   EXPECT_NE(PartNow(2), PartBefore(2));
   EXPECT_EQ(PartNow(5), violaBefore);
@@ -706,39 +782,7 @@ TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
 }
 
-// Size and host versions ------------------------------------------------------------
-
-TEST_F(CopyToPartsDialog, EnlargingMovesAndStretchesTheControls) {
-  DialogDriver dialog = OpenWith(Orchestra());
-  struct Item {
-    int id;
-    int change[4];  // left, top, right, bottom
-  };
-  const Item items[] = {
-      {IDC_TARGET_LIST, {0, 0, 40, 30}}, {IDC_TARGET_STATUS, {0, 30, 40, 30}},
-      {IDC_COPY_BUTTON, {40, 0, 40, 0}}, {IDC_CLOSE_BUTTON, {40, 0, 40, 0}},
-      {IDC_SELECT_ALL, {40, 0, 40, 0}},  {IDC_SELECT_NONE, {40, 0, 40, 0}},
-      {IDC_SOURCE_LIST, {0, 0, 0, 0}},   {IDC_SOURCE_LABEL, {0, 0, 0, 0}},
-      {IDC_TARGET_LABEL, {0, 0, 0, 0}},  {IDC_TARGET_RESTS, {0, 0, 0, 0}},
-  };
-  std::vector<RECT> before;
-  for (const Item& item : items) before.push_back(dialog.ItemRect(item.id));
-  dialog.ResizeClientBy(40, 30);
-  for (size_t i = 0; i < before.size(); ++i) {
-    SCOPED_TRACE(items[i].id);
-    const RECT after = dialog.ItemRect(items[i].id);
-    EXPECT_EQ(after.left - before[i].left, items[i].change[0]);
-    EXPECT_EQ(after.top - before[i].top, items[i].change[1]);
-    EXPECT_EQ(after.right - before[i].right, items[i].change[2]);
-    EXPECT_EQ(after.bottom - before[i].bottom, items[i].change[3]);
-  }
-  // Never smaller than the template.
-  const RECT start = dialog.WindowRect();
-  dialog.ResizeTo(10, 10);
-  const RECT small = dialog.WindowRect();
-  EXPECT_EQ(small.right - small.left, start.right - start.left - 40);
-  EXPECT_EQ(small.bottom - small.top, start.bottom - start.top - 30);
-}
+// Host versions ---------------------------------------------------------------------
 
 struct HostCase {
   const char* name;

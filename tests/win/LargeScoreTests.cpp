@@ -412,7 +412,10 @@ TEST_P(LargeScoreCopies, ACopyShowsItsProgressAndEscLeavesNoTrace) {
     EXPECT_EQ(Host().Edits().UndoStack()[0].name, u"Copy Layout (from Part 1 to 8 parts)");
     EXPECT_NE(Host().Documents().Current(), before_);
     ASSERT_TRUE(Settle(dialog));
-    EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"8 of 8 selected parts are ready");
+    // What the copy did, until the person changes the selection.
+    EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"Copied Part 1's layout onto 8 parts.");
+    dialog.PressButton(IDC_SELECT_NONE);
+    EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"No parts selected (8 of 10 parts are ready)");
   }
 }
 

@@ -22,24 +22,39 @@ constexpr char16_t kScoreStatus[] = u"Current view is the score. (Can't copy to 
 
 // How long the dialog may take to follow the host: ten polling periods.
 constexpr DWORD kFollowTimeout = 2000;
+// The polling timers of the copy dialog and of the several-parts dialog.
+constexpr WPARAM kCopyDialogPollTimer = 5;
+constexpr WPARAM kSeveralPartsPollTimer = 6;
 
 // Makes the dialog this thread's active window, as a click into it does.
 // Other programs on the display take the activation away whenever messages
 // are pumped, so enable states that follow activation are read right after.
 inline void Activate(const simhost::DialogDriver& dialog) { SetActiveWindow(dialog.Window()); }
 
-// Enter in the active dialog, handed straight to the dialog manager as the
+// A key in the active dialog, handed straight to the dialog manager as the
 // host's loop hands it over: no pumping in between lets another program
-// take the activation (and so the default button's enable state) away.
-inline void PressEnter(const simhost::DialogDriver& dialog) {
+// take the activation (and so the focus and the default button's enable
+// state) away. The dialog is activated first, as a click into it does; its
+// focus comes back with it.
+inline void HandKey(const simhost::DialogDriver& dialog, UINT message, WPARAM key, LPARAM flags) {
   Activate(dialog);
   HWND focus = GetFocus();
-  MSG key = {};
-  key.hwnd = focus != nullptr && IsChild(dialog.Window(), focus) ? focus : dialog.Window();
-  key.message = WM_KEYDOWN;
-  key.wParam = VK_RETURN;
-  key.lParam = 1;
-  IsDialogMessageW(dialog.Window(), &key);
+  MSG keyMessage = {};
+  keyMessage.hwnd = focus != nullptr && IsChild(dialog.Window(), focus) ? focus : dialog.Window();
+  keyMessage.message = message;
+  keyMessage.wParam = key;
+  keyMessage.lParam = flags;
+  IsDialogMessageW(dialog.Window(), &keyMessage);
+}
+
+inline void PressEnter(const simhost::DialogDriver& dialog) {
+  HandKey(dialog, WM_KEYDOWN, VK_RETURN, 1);
+}
+
+// Alt and a letter: the character message they make, the Alt flag in its
+// context bit.
+inline void PressAltKey(const simhost::DialogDriver& dialog, char16_t letter) {
+  HandKey(dialog, WM_SYSCHAR, letter, static_cast<LPARAM>(0x20000001u));
 }
 
 class PluginHostFixture : public PluginFixture {
