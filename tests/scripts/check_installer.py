@@ -175,8 +175,8 @@ def H(key, name, machine=I386, plugins=True):
     return (key, name, machine, plugins)
 
 
-def folder(spec):
-    key, _, rest = spec.partition(":")
+def folder(place):
+    key, _, rest = place.partition(":")
     host, _, below = rest.partition("\\")
     return PROGRAM_FILES[key] + "\\" + host + "\\Plug-ins" + ("\\" + below if below else "")
 
@@ -272,8 +272,8 @@ def lay_out(prefix, case):
             # Another plug-in, which nothing may touch.
             with open(os.path.join(host, "Plug-ins", "Other Plug-in.fxt"), "wb") as stream:
                 stream.write(b"another plug-in in " + name.encode())
-    for spec in case.get("subfolders", []):
-        os.makedirs(prefix.unix(folder(spec)), exist_ok=True)
+    for place in case.get("subfolders", []):
+        os.makedirs(prefix.unix(folder(place)), exist_ok=True)
 
 
 def legacy_entry(folder_windows, holder, version="1.1.0"):
@@ -333,7 +333,7 @@ def check_refused(prefix, case, before, entry_before):
 
 def check_installed(prefix, case, before, built, version, holder):
     name = case["name"]
-    expected = [folder(spec) for spec in case["installed"]]
+    expected = [folder(place) for place in case["installed"]]
     found = plugin_folders(prefix)
     if found != {prefix.unix(path) for path in expected}:
         fail(name, "the plug-in is in %s, expected %s"
@@ -346,12 +346,12 @@ def check_installed(prefix, case, before, built, version, holder):
         for base, _, files in os.walk(prefix.unix(path)):
             if UNINSTALLER in files and base != prefix.unix(UNINSTALLER_FOLDER):
                 fail(name, "an uninstaller is left in %s" % base)
-    for spec in case.get("untouched", []):
-        key = spec.split(":")[0]
-        relative = os.path.relpath(prefix.unix(folder(spec)), prefix.unix(PROGRAM_FILES[key]))
+    for place in case.get("untouched", []):
+        key = place.split(":")[0]
+        relative = os.path.relpath(prefix.unix(folder(place)), prefix.unix(PROGRAM_FILES[key]))
         if before[key].get(os.path.join(relative, PLUGIN)) != snapshot(
                 prefix.unix(PROGRAM_FILES[key])).get(os.path.join(relative, PLUGIN)):
-            fail(name, "the install changed the plug-in in %s" % folder(spec))
+            fail(name, "the install changed the plug-in in %s" % folder(place))
     # Nothing else in the host folders changed.
     after = world(prefix)
     for key in PROGRAM_FILES:
@@ -451,7 +451,7 @@ def main():
             before, entry_before = world(prefix), prefix.entry()
             if "untick" in case:
                 code, rows, grey = prefix.drive_setup(driver, setup, case["untick"])
-                expected_rows = [(folder(spec), "x") for spec in case["rows"]]
+                expected_rows = [(folder(place), "x") for place in case["rows"]]
                 if rows != expected_rows:
                     fail(case["name"], "the folders page shows %s, expected %s"
                          % (rows, expected_rows))

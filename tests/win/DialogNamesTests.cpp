@@ -9,6 +9,7 @@
 
 #include "simhost/win/MessageBoxCatcher.h"
 #include "tests/win/BothDialogs.h"
+#include "tests/win/ListResetCounter.h"
 
 namespace {
 
@@ -18,38 +19,6 @@ using simhost::MessageBoxCatcher;
 using simhost::MessagePump;
 
 typedef std::vector<std::u16string> Rows;
-
-// Counts a list's LB_RESETCONTENT messages: one per rebuild.
-class ResetCounter {
- public:
-  explicit ResetCounter(HWND list) : list_(list) {
-    SetPropW(list_, PropName(), this);
-    previous_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
-  }
-  ~ResetCounter() {
-    if (IsWindow(list_)) {
-      SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-      RemovePropW(list_, PropName());
-    }
-  }
-  ResetCounter(const ResetCounter&) = delete;  // not copyable, not moveable
-  ResetCounter& operator=(const ResetCounter&) = delete;
-
-  int Count() const { return count_; }
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ResetCounter* self = static_cast<ResetCounter*>(GetPropW(window, PropName()));
-    if (message == LB_RESETCONTENT) ++self->count_;
-    return CallWindowProcW(self->previous_, window, message, wParam, lParam);
-  }
-
-  static LPCWSTR PropName() { return L"OstrelNamesResetCounter"; }
-  HWND list_;
-  WNDPROC previous_ = nullptr;
-  int count_ = 0;
-};
 
 // Thirty parts of one staff each, "Part 1x" to "Part 30x"; the host shows
 // part 2; part 1 has a rest over 5 and 6, under which part 30 plays.
