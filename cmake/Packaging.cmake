@@ -66,8 +66,16 @@ set(CPACK_NSIS_DISPLAY_NAME "Ostrel Copy Part Layout")
 set(CPACK_NSIS_UNINSTALL_NAME "Uninstall ${PROJECT_NAME}")
 # Deflate keeps the installer's code under the zlib licence alone.
 set(CPACK_NSIS_COMPRESSOR zlib)
-# The licence page shows the licence as users get it in the zip.
+# The licence page shows the licence as users get it in the zip. CPack wants
+# that file when it is configured, before any build of a fresh build folder:
+# it is written now as well, and the rule above keeps it up to date.
 set(CPACK_RESOURCE_FILE_LICENSE ${OSTREL_RELEASE_TEXT_DIR}/LICENSE.txt)
+if(NOT EXISTS ${CPACK_RESOURCE_FILE_LICENSE})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/LICENSE -DOUT=${CPACK_RESOURCE_FILE_LICENSE}
+      -P ${CMAKE_SOURCE_DIR}/cmake/WindowsText.cmake
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()
 include(CPack)
 
 set(OSTREL_NSIS_SOURCES

@@ -404,8 +404,10 @@ def check_uninstall(prefix, case, before):
         return
     prefix.run(quiet.group(1), quiet.group(2), what="the uninstaller")
     if not prefix.wait_for_uninstall():
-        fail(name, "the uninstaller did not remove itself and the entry within %d s"
-             % UNINSTALL_LIMIT)
+        uninstaller = prefix.unix(UNINSTALLER_FOLDER + "\\" + UNINSTALLER)
+        left = [what for what, there in (("the uninstaller", os.path.exists(uninstaller)),
+                                          ("the entry", prefix.entry() is not None)) if there]
+        fail(name, "after %d s the uninstall had left %s" % (UNINSTALL_LIMIT, " and ".join(left)))
     if os.path.exists(prefix.unix(UNINSTALLER_FOLDER)):
         fail(name, "the uninstaller's folder is left")
     after = world(prefix)
