@@ -63,6 +63,15 @@ bool EscapePressed() {
   return process == GetCurrentProcessId();
 }
 
+// A window of the host's process: the host's own, a message box, another
+// dialog of the plug-in. Null, or another program's, is not.
+bool OfThisProcess(HWND window) {
+  if (window == nullptr) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process == GetCurrentProcessId();
+}
+
 // "Oboe — ready"
 std::u16string VerdictLine(const FCString& partName, const FCString& sourceName,
                            const FCPartVerdict& verdict) {
@@ -166,6 +175,13 @@ void FCCopyToPartsDialog::InitWindow() {
   // The window is activated as it opens, in this message: nothing changed
   // in between.
   inactiveSinceJudged = false;
+  inOtherProgram = false;
+}
+
+bool FCCopyToPartsDialog::HostIsActive() const {
+  // While another program is in front this thread has no active window.
+  const HWND active = GetActiveWindow();
+  return active != nullptr && active != windowHandle;
 }
 
 FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
@@ -229,9 +245,13 @@ void FCCopyToPartsDialog::Judge() {
   judgedSourceID = newSourceID;
   judgedWithRests = withRests;
   judging.Start(source, withRests, targets);
-  // Judged while another window was active, the person may go on in the
-  // host before coming back.
-  inactiveSinceJudged = windowHandle == nullptr || GetActiveWindow() != windowHandle;
+  // Judged while another window of the host was active, the person may go
+  // on there before coming back; judged while another program is in front
+  // (no window of this thread is active), the timer watches for a visit to
+  // the host.
+  const HWND active = windowHandle != nullptr ? GetActiveWindow() : nullptr;
+  inOtherProgram = windowHandle != nullptr && active == nullptr;
+  inactiveSinceJudged = windowHandle == nullptr || (active != nullptr && active != windowHandle);
   JudgeOn();
 }
 
@@ -712,9 +732,20 @@ void FCCopyToPartsDialog::ReportCopy(const FCString& sourceName,
 
 void FCCopyToPartsDialog::HandleActivate(bool active) {
   if (!active) {
-    inactiveSinceJudged = true;
+    // Another program taking the activation (a window it opens, say) and
+    // giving it back edits nothing here: the verdicts stand unless the
+    // person goes on to the host meanwhile. Left for a window of this
+    // process (the host, a message box), they are checked again on the way
+    // back.
+    if (OfThisProcess(activationPartner))
+      inactiveSinceJudged = true;
+    else
+      inOtherProgram = true;
     return;
   }
+  // Left for another program, then on to the host and back from there.
+  if (inOtherProgram && OfThisProcess(activationPartner)) inactiveSinceJudged = true;
+  inOtherProgram = false;
   messageStart = hostbridge::CallCount();
   // Back from the host, where the document may have been edited: what is
   // known is checked again, a slice at a time. Activated without having
@@ -771,6 +802,10 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
 void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
   if ((timerID & 0xFFFF) != kPollTimerID) return;
   messageStart = hostbridge::CallCount();
+  // From another program on to the host: the dialog hears nothing of it
+  // but the host's window being active at a poll. A visit shorter than a
+  // poll goes unseen; the copy judges every part again before it writes.
+  if (inOtherProgram && HostIsActive()) inactiveSinceJudged = true;
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
   if (!RefreshParts(false) && judging.IsJudging() && !__FCCopyInProgress::IsActive()) JudgeOn();

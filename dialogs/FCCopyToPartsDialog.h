@@ -111,6 +111,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
                   bool written, const std::vector<std::u16string>& notReadyBefore);
   // The part of this ID among those given, or null.
   static FCPart* FindPart(const FCParts& among, uint16_t partID);
+  // A window of the host's thread other than this dialog is active.
+  bool HostIsActive() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
   std::set<uint16_t> SelectedTargetIDs();
@@ -147,9 +149,12 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   std::map<uint16_t, std::u16string> names;
   // The host's call count when the message being handled arrived.
   uint32_t messageStart = 0;
-  // The window was inactive since the judging started: the document may
-  // have been edited in the host meanwhile.
+  // The host had the activation since the judging started: the document
+  // may have been edited there meanwhile.
   bool inactiveSinceJudged = false;
+  // The window was left for another program, which cannot edit the host's
+  // document: the timer watches whether the person goes on to the host.
+  bool inOtherProgram = false;
   uint32_t timerMilliseconds = 0;
   // A text that stays in the status line until the person's next action in
   // the dialog ("Copy cancelled; nothing was changed.").

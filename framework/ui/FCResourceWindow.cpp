@@ -360,6 +360,7 @@ int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wPara
         window.HandleTimer(wParam);
         return 0;
       case WM_ACTIVATE:
+        window.activationPartner = reinterpret_cast<HWND>(lParam);
         window.HandleActivate((wParam & 0xFFFF) != 0);
         window.SyncEnableWithHost();
         return 0;

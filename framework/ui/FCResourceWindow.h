@@ -128,6 +128,11 @@ class FCResourceWindow : public FCUserWindow {
   }
 
   HWND windowHandle = nullptr;
+  // During HandleActivate: the other window of the change, the one being
+  // activated when this one is left, the one left when this one is
+  // activated; null when Windows does not name it (often when it belongs to
+  // another program).
+  HWND activationPartner = nullptr;
   // Tracking limits reported at WM_GETMINMAXINFO.
   int32_t maxWidth = 0;
   int32_t minWidth = 0;

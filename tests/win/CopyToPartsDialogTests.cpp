@@ -13,6 +13,7 @@
 #include "simhost/DocumentDiff.h"
 #include "simhost/win/MessageBoxCatcher.h"
 #include "tests/support/ProcessCensus.h"
+#include "tests/win/AnotherProgram.h"
 #include "tests/win/BeepCounter.h"
 #include "tests/win/PluginHostFixture.h"
 
@@ -732,6 +733,52 @@ TEST_F(CopyToPartsDialog, ReactivationJudgesADocumentEditedInTheHost) {
   edited.Entries(6, 14, 0, 1);
   Host().Documents().Current().entries = edited.Get().entries;
   Activate(dialog);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[3],
+            u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
+}
+
+// Another program in front and gone again (a window it opens and closes on
+// the same display) edits nothing: the verdicts stand and nothing is judged
+// again. Gone on from there to the host, the person may have edited the
+// document: back in the dialog, it is judged again.
+TEST_F(CopyToPartsDialog, AnotherProgramInFrontJudgesNothingAgainUnlessTheHostWasVisited) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe"});
+  const Rows rows = dialog.Rows(IDC_TARGET_LIST);
+  const std::u16string status = dialog.Text(IDC_TARGET_STATUS);
+  ASSERT_EQ(rows[3], u"Viola \u2014 ready");
+  Log().Clear();
+  {
+    AnotherProgram other(300);
+    ASSERT_NE(other.Window(), nullptr) << "the other program never came to the front";
+    ASSERT_TRUE(other.RunUntilEnded());
+  }
+  // Back in the dialog, unless Windows gave the activation back by itself.
+  SetForegroundWindow(dialog.Window());
+  MessagePump::RunPending();
+  ASSERT_EQ(GetActiveWindow(), dialog.Window());
+  EXPECT_EQ(Log().Count("FX_SetCurrentPartID"), 0u) << "judged again";
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST), rows);
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), status);
+
+  {
+    AnotherProgram other(800);
+    ASSERT_NE(other.Window(), nullptr) << "the other program never came to the front";
+    // On to the host, where the person enters a note under Flute's rest in
+    // Viola's staff, and back to the other program.
+    SetForegroundWindow(HostWindow());
+    DocumentBuilder edited = Orchestra();
+    edited.Entries(6, 14, 0, 1);
+    Host().Documents().Current().entries = edited.Get().entries;
+    SendMessageW(dialog.Window(), WM_TIMER, kSeveralPartsPollTimer, 0);  // a poll
+    SetForegroundWindow(other.Window());
+    MessagePump::RunPending();
+    ASSERT_TRUE(other.RunUntilEnded());
+  }
+  SetForegroundWindow(dialog.Window());
+  MessagePump::RunPending();
+  ASSERT_EQ(GetActiveWindow(), dialog.Window());
   EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[3],
             u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
 }
