@@ -39,9 +39,6 @@ class FCPartLayout : public __FCBase {
   // source.
   bool ReadSwitched(FCPart* source, bool withMultiMeasureRests, bool checksOnly);
 
-  bool HasMultiMeasureRests() const { return withMultiMeasureRests; }
-  int32_t GetStaffCount() const { return staves.GetCount(); }
-
   // The verdict for the current part: the staff counts, then every measure
   // under the source's multimeasure rests in which the part has an entry, in
   // any layer and on any of its staves, each measure read once however many

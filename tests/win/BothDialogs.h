@@ -66,3 +66,18 @@ inline void BothDialogs::ChooseTargets(simhost::DialogDriver& dialog,
                reinterpret_cast<LPARAM>(list));
   simhost::MessagePump::RunPending();
 }
+
+// Thirty parts of one staff each, "Part 1x" to "Part 30x", the host showing
+// `shown`; part 1 has a rest over 5 and 6, under which part 30 plays.
+inline simhost::DocumentBuilder ThirtyParts(uint16_t shown) {
+  simhost::DocumentBuilder document;
+  document.Score();
+  for (uint16_t id = 1; id <= 30; ++id)
+    document.Part(id, "Part " + std::to_string(id) + "x")
+        .Staves({static_cast<int16_t>(id)})
+        .Measures(8);
+  document.Part(1, "Part 1x").MultiMeasureRest(5, 7);
+  document.Entries(30, 6, 0, 1);
+  document.CurrentPart(shown);
+  return document;
+}

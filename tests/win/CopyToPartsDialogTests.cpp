@@ -13,8 +13,8 @@
 #include "simhost/DocumentDiff.h"
 #include "simhost/win/MessageBoxCatcher.h"
 #include "tests/support/ProcessCensus.h"
-#include "tests/win/AnotherProgram.h"
 #include "tests/win/BeepCounter.h"
+#include "tests/win/BothDialogs.h"
 #include "tests/win/PluginHostFixture.h"
 
 namespace {
@@ -737,10 +737,13 @@ TEST_F(CopyToPartsDialog, ReactivationJudgesADocumentEditedInTheHost) {
             u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
 }
 
-// Another program in front and gone again (a window it opens and closes on
-// the same display) edits nothing: the verdicts stand and nothing is judged
-// again. Gone on from there to the host, the person may have edited the
-// document: back in the dialog, it is judged again.
+// Another program in front and gone again edits nothing: the verdicts stand
+// and nothing is judged again. Gone on from there to the host, the person may
+// have edited the document: back in the dialog, it is judged again. The
+// activation moves within this thread only: a window of another program is
+// what Windows hands over as "no window of this thread" (SetActiveWindow with
+// none), and the foreground of the display, which the other test programs
+// share, is not needed.
 TEST_F(CopyToPartsDialog, AnotherProgramInFrontJudgesNothingAgainUnlessTheHostWasVisited) {
   DialogDriver dialog = OpenWith(Orchestra());
   ChooseSource(dialog, u"Flute");
@@ -748,39 +751,39 @@ TEST_F(CopyToPartsDialog, AnotherProgramInFrontJudgesNothingAgainUnlessTheHostWa
   const Rows rows = dialog.Rows(IDC_TARGET_LIST);
   const std::u16string status = dialog.Text(IDC_TARGET_STATUS);
   ASSERT_EQ(rows[3], u"Viola \u2014 ready");
+  Activate(dialog);
+  MessagePump::RunPending();
   Log().Clear();
-  {
-    AnotherProgram other(300);
-    ASSERT_NE(other.Window(), nullptr) << "the other program never came to the front";
-    ASSERT_TRUE(other.RunUntilEnded());
-  }
-  // Back in the dialog, unless Windows gave the activation back by itself.
-  SetForegroundWindow(dialog.Window());
+
+  SetActiveWindow(nullptr);  // another program in front
+  MessagePump::RunPending();
+  Activate(dialog);  // and gone again
   MessagePump::RunPending();
   ASSERT_EQ(GetActiveWindow(), dialog.Window());
   EXPECT_EQ(Log().Count("FX_SetCurrentPartID"), 0u) << "judged again";
   EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST), rows);
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), status);
 
-  {
-    AnotherProgram other(800);
-    ASSERT_NE(other.Window(), nullptr) << "the other program never came to the front";
-    // On to the host, where the person enters a note under Flute's rest in
-    // Viola's staff, and back to the other program.
-    SetForegroundWindow(HostWindow());
-    DocumentBuilder edited = Orchestra();
-    edited.Entries(6, 14, 0, 1);
-    Host().Documents().Current().entries = edited.Get().entries;
-    SendMessageW(dialog.Window(), WM_TIMER, kSeveralPartsPollTimer, 0);  // a poll
-    SetForegroundWindow(other.Window());
-    MessagePump::RunPending();
-    ASSERT_TRUE(other.RunUntilEnded());
-  }
-  SetForegroundWindow(dialog.Window());
+  SetActiveWindow(nullptr);  // another program in front
+  MessagePump::RunPending();
+  // On to the host, where the person enters a note under Flute's rest in
+  // Viola's staff; the dialog hears nothing of it but its poll.
+  SetActiveWindow(HostWindow());
+  DocumentBuilder edited = Orchestra();
+  edited.Entries(6, 14, 0, 1);
+  Host().Documents().Current().entries = edited.Get().entries;
+  SendMessageW(dialog.Window(), WM_TIMER, kSeveralPartsPollTimer, 0);  // a poll
+  SetActiveWindow(nullptr);                                            // back to the other program
+  MessagePump::RunPending();
+  Activate(dialog);
   MessagePump::RunPending();
   ASSERT_EQ(GetActiveWindow(), dialog.Window());
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[3],
-            u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
+  EXPECT_TRUE(MessagePump::RunUntil(
+      [&] {
+        return dialog.Rows(IDC_TARGET_LIST)[3] ==
+               u"Viola \u2014 notes under Flute's multi-measure rests in measure 14";
+      },
+      5000));
 }
 
 TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
@@ -802,18 +805,7 @@ TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
 }
 
 TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
-  // Thirty parts of one staff each; part 1 has a rest over 5 and 6, under
-  // which part 30 plays.
-  DocumentBuilder document;
-  document.Score();
-  for (uint16_t id = 1; id <= 30; ++id)
-    document.Part(id, "Part " + std::to_string(id) + "x")
-        .Staves({static_cast<int16_t>(id)})
-        .Measures(8);
-  document.Part(1, "Part 1x").MultiMeasureRest(5, 7);
-  document.Entries(30, 6, 0, 1);
-  document.CurrentPart(1);
-  DialogDriver dialog = OpenWith(document);
+  DialogDriver dialog = OpenWith(ThirtyParts(1));
   ChooseTargets(dialog, {u"Part 25x", u"Part 30x"});
   HWND list = dialog.Item(IDC_TARGET_LIST);
   SendMessageW(list, LB_SETTOPINDEX, 15, 0);

@@ -20,21 +20,6 @@ using simhost::MessagePump;
 
 typedef std::vector<std::u16string> Rows;
 
-// Thirty parts of one staff each, "Part 1x" to "Part 30x"; the host shows
-// part 2; part 1 has a rest over 5 and 6, under which part 30 plays.
-DocumentBuilder ThirtyParts() {
-  DocumentBuilder document;
-  document.Score();
-  for (uint16_t id = 1; id <= 30; ++id)
-    document.Part(id, "Part " + std::to_string(id) + "x")
-        .Staves({static_cast<int16_t>(id)})
-        .Measures(8);
-  document.Part(1, "Part 1x").MultiMeasureRest(5, 7);
-  document.Entries(30, 6, 0, 1);
-  document.CurrentPart(2);
-  return document;
-}
-
 struct RenameCase {
   const char* name;
   uint16_t renamed;
@@ -50,7 +35,7 @@ class RenamedInTheHost : public BothDialogs, public ::testing::WithParamInterfac
 
 TEST_P(RenamedInTheHost, TheRowReadsAnewAtTheNextPollAndNothingElseMoves) {
   const RenameCase& row = GetParam();
-  OpenBoth(ThirtyParts());
+  OpenBoth(ThirtyParts(2));
   SelectNamed(several_, IDC_SOURCE_LIST, u"Part 1x");
   ChooseTargets(several_, {u"Part 25x", u"Part 30x"});
   copy_.SelectRow(IDC_PART_LIST, 20);
