@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# OSTREL_JOBS sets how many builds and tests run at once (default: every
+# processor), for a machine shared with other work.
+jobs=${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 scripts/setup.sh
 
