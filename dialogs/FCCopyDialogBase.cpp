@@ -4,24 +4,6 @@
 
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
-#include "plugin/CommandShell.h"
-
-// Constant-initialised: the plug-in runs no code of its own at load time.
-__FCCopyDialog* __FCCopyDialog::firstDialog = nullptr;
-int32_t __FCCopyInProgress::held = 0;
-
-void __FCCopyDialog::Register() {
-  nextDialog = firstDialog;
-  firstDialog = this;
-}
-
-__FCCopyDialog::~__FCCopyDialog() {
-  for (__FCCopyDialog** link = &firstDialog; *link != nullptr; link = &(*link)->nextDialog)
-    if (*link == this) {
-      *link = nextDialog;
-      break;
-    }
-}
 
 void __FCCopyDialog::InitWindow() {
   FCResourceWindow::InitWindow();
@@ -93,10 +75,7 @@ bool __FCCopyDialog::LayOutOnce(int32_t width, int32_t height) {
   return batch && EndDeferredLayout();
 }
 
-FCResourceWindow* __FCCopyDialog::BoxOwner() {
-  if (windowHandle != nullptr && IsWindowVisible(windowHandle)) return this;
-  return VisiblePluginDialog();
-}
+FCResourceWindow* __FCCopyDialog::BoxOwner() { return session.BoxOwnerFor(this); }
 
 void __FCCopyDialog::LoadSortedParts(FCParts& parts) {
   parts.LoadAll();
@@ -152,7 +131,7 @@ std::u16string __FCCopyDialog::TextOf(const FCString& text) {
 }
 
 bool __FCCopyDialog::BeepWhileCopying() {
-  if (!__FCCopyInProgress::IsActive()) return false;
+  if (!session.IsCopying()) return false;
   Beep();
   return true;
 }
@@ -163,22 +142,6 @@ void __FCCopyDialog::ReportOutOfMemory() {
   FCString title;
   title.SetCString("Error - Can't Copy");
   ui->AlertError(&message, &title, BoxOwner());
-}
-
-// __FCCopyInProgress ------------------------------------------------------------------
-
-__FCCopyInProgress::__FCCopyInProgress() {
-  if (held++ == 0) HoldEveryDialog(true);
-}
-
-__FCCopyInProgress::~__FCCopyInProgress() {
-  if (--held == 0) HoldEveryDialog(false);
-}
-
-void __FCCopyInProgress::HoldEveryDialog(bool hold) {
-  for (__FCCopyDialog* dialog = __FCCopyDialog::firstDialog; dialog != nullptr;
-       dialog = dialog->nextDialog)
-    dialog->HoldDisabled(hold);
 }
 
 __FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FCDialogSession.h"
 #include "framework/core/FCString.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCResourceWindow.h"
@@ -33,8 +34,6 @@ class __FCCopyDialog : public FCResourceWindow {
     int16_t controlID;
     uint8_t follow;
   };
-
-  ~__FCCopyDialog() override;
 
   // The size limits, and each control's place at the window's first size,
   // from which every later size is laid out.
@@ -66,21 +65,21 @@ class __FCCopyDialog : public FCResourceWindow {
   static std::u16string TextOf(const FCString& text);
   // While a copy runs, a press that could change the host or start another
   // copy only beeps: true when it beeped.
-  static bool BeepWhileCopying();
+  bool BeepWhileCopying();
   // The error box after an allocation failed in a copy that changed nothing.
   void ReportOutOfMemory();
 
  protected:
-  // `ui` is not owned; the rules are a static table of the dialog's.
+  // The session owns the dialog and outlives it; the rules are a static
+  // table of the dialog's.
   template <size_t count>
-  __FCCopyDialog(int32_t resourceID, FCUI* ui, const ResizeRule (&rules)[count])
+  __FCCopyDialog(int32_t resourceID, __FCDialogSession& session, const ResizeRule (&rules)[count])
       : FCResourceWindow(resourceID),
-        ui(ui),
+        session(session),
+        ui(&session.GetUI()),
         resizeRules(rules),
         resizeRuleCount(count),
-        firstPlaces(count) {
-    Register();
-  }
+        firstPlaces(count) {}
 
   // The window that the dialog's message boxes are shown over: this dialog,
   // or when its window is not visible another visible dialog of the
@@ -90,16 +89,10 @@ class __FCCopyDialog : public FCResourceWindow {
   // widest row, and it still shows whole rows with a scroll bar come or gone.
   void RowsChanged(FCCtrlListBox* list);
 
-  FCUI* ui;  // not owned
+  __FCDialogSession& session;
+  FCUI* ui;  // the session's
 
  private:
-  friend class __FCCopyInProgress;
-
-  // Every copy dialog object there is, for the state of a running copy.
-  void Register();
-  static __FCCopyDialog* firstDialog;
-  __FCCopyDialog* nextDialog = nullptr;
-
   // Moves and sizes the controls by the resize table, in one batch: each
   // one where the table puts it for this client size, measured from its
   // first place, so that a list cut to whole rows never drifts.
@@ -120,13 +113,15 @@ class __FCCopyDialog : public FCResourceWindow {
 // A copy of either dialog that runs, from the press of its button until its
 // last message box is closed: the question before it, the boxes after it.
 // A message box's loop keeps dispatching both dialogs' messages; while this
-// is held both dialogs are disabled, and the presses that could change the
-// host or start another copy only beep (BeepWhileCopying). Released on every
-// way out of the copy, exceptions included.
+// is held the session keeps both dialogs disabled, and the presses that
+// could change the host or start another copy only beep (BeepWhileCopying).
+// Released on every way out of the copy, exceptions included.
 class __FCCopyInProgress {
  public:
-  __FCCopyInProgress();
-  ~__FCCopyInProgress();
+  explicit __FCCopyInProgress(__FCDialogSession& session) : session(session) {
+    session.BeginCopy();
+  }
+  ~__FCCopyInProgress() { session.EndCopy(); }
 
   // not copyable, not moveable
   __FCCopyInProgress(const __FCCopyInProgress&) = delete;
@@ -134,11 +129,8 @@ class __FCCopyInProgress {
   __FCCopyInProgress(__FCCopyInProgress&&) = delete;
   __FCCopyInProgress& operator=(__FCCopyInProgress&&) = delete;
 
-  static bool IsActive() { return held > 0; }
-
  private:
-  static void HoldEveryDialog(bool hold);
-  static int32_t held;
+  __FCDialogSession& session;
 };
 
 // The wait cursor while a copy runs, and the cursor there was before once

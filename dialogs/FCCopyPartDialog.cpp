@@ -9,8 +9,6 @@
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
-#include "plugin/CommandShell.h"
-#include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
 namespace {
@@ -37,8 +35,8 @@ const __FCCopyDialog::ResizeRule kResizeRules[] = {
 
 }  // namespace
 
-FCCopyPartDialog::FCCopyPartDialog(FCUI* ui)
-    : __FCCopyDialog(IDD_COPY_PART_LAYOUT, ui, kResizeRules) {
+FCCopyPartDialog::FCCopyPartDialog(__FCDialogSession& session)
+    : __FCCopyDialog(IDD_COPY_PART_LAYOUT, session, kResizeRules) {
   LoadSortedParts(parts);
   currentPart = parts.GetCurrent();
 }
@@ -73,7 +71,7 @@ void FCCopyPartDialog::InitWindow() {
   shownStatus.clear();
   shownCurrentName.clear();
   copyReport.clear();
-  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  multiMeasureRestsCheckbox->SetCheck(session.GetRestsChoice() ? 1 : 0);
   FillPartList(0);  // the score is never listed: nothing preselected
   UpdateViewButton();
   StartPollTimer(kPollTimerID, kPollMilliseconds);
@@ -186,7 +184,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   // press, here or in the several-parts dialog, must not start a copy
   // inside the first.
   if (BeepWhileCopying()) return;
-  __FCCopyInProgress copying;
+  __FCCopyInProgress copying(session);
   // The copy's own parts, made without asking the host: a message box's
   // loop runs this window's timer, which may reload the dialog's parts.
   FCPart source(part->GetPartID(), part->GetDocument());
@@ -310,10 +308,10 @@ void FCCopyPartDialog::HandleActivate(bool active) {
 
 void FCCopyPartDialog::CloseWindow() {
   StorePlacement();
-  rememberedMultiMeasureRests = multiMeasureRestsCheckbox->GetCheck() != 0;
+  session.RememberRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
-  SaveSettings();
+  session.SaveSettings();
 }
 
 bool FCCopyPartDialog::HandleCommand(FCControl* control) {
@@ -324,7 +322,7 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
   }
   if (control == severalPartsButton) {
     // Opening the dialog judges the parts, switching the host's current part.
-    if (!BeepWhileCopying()) ShowCopyToPartsDialog();
+    if (!BeepWhileCopying()) session.ShowCopyToPartsDialog();
     return true;
   }
   if (control == partList) {
@@ -337,7 +335,7 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     if (BeepWhileCopying())
       ShowRestsChoice();
     else
-      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+      session.ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
     UpdateStatus();
   }
   return false;
@@ -345,8 +343,9 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
 
 void FCCopyPartDialog::ShowRestsChoice() {
   if (windowHandle == nullptr) return;
-  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
-  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  const bool withRests = session.GetRestsChoice();
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == withRests) return;
+  multiMeasureRestsCheckbox->SetCheck(withRests ? 1 : 0);
   UpdateStatus();
 }
 

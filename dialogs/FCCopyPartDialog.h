@@ -22,8 +22,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   // The polling timer, set on the window while it is open.
   static constexpr uint32_t kPollTimerID = 5;
 
-  // Loads and sorts the current document's parts; `ui` is not owned.
-  explicit FCCopyPartDialog(FCUI* ui);
+  // Loads and sorts the current document's parts; the session owns the
+  // dialog.
+  explicit FCCopyPartDialog(__FCDialogSession& session);
   ~FCCopyPartDialog() override;
 
   // The eight control objects, owned by the window, in the window's order.
@@ -49,7 +50,7 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void RefreshParts();
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
-  // The box shows the remembered multi-measure rests choice.
+  // The box shows the session's multi-measure rests choice.
   void ShowRestsChoice();
 
  private:

@@ -11,8 +11,6 @@
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-#include "plugin/CommandShell.h"
-#include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
 namespace {
@@ -127,8 +125,8 @@ const __FCCopyDialog::ResizeRule kResizeRules[] = {
 
 }  // namespace
 
-FCCopyToPartsDialog::FCCopyToPartsDialog(FCUI* ui)
-    : __FCCopyDialog(IDD_COPY_TO_PARTS, ui, kResizeRules) {}
+FCCopyToPartsDialog::FCCopyToPartsDialog(__FCDialogSession& session)
+    : __FCCopyDialog(IDD_COPY_TO_PARTS, session, kResizeRules) {}
 
 // The parts go first; the base then ends a window that still exists and
 // deletes the controls.
@@ -168,8 +166,8 @@ void FCCopyToPartsDialog::InitWindow() {
   copyReport.clear();
   judgedSourceID = 0;
   timerMilliseconds = 0;
-  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
-  judgedWithRests = rememberedMultiMeasureRests;
+  judgedWithRests = session.GetRestsChoice();
+  multiMeasureRestsCheckbox->SetCheck(judgedWithRests ? 1 : 0);
   LoadSortedParts(parts);
   Judge();
   // The window is activated as it opens, in this message: nothing changed
@@ -458,7 +456,7 @@ void FCCopyToPartsDialog::EnableCopy(bool enable) {
 
 bool FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
   // Judging switches the host's current part: not while a copy runs.
-  if (__FCCopyInProgress::IsActive()) return false;
+  if (session.IsCopying()) return false;
   return Reload(judgeAgain);
 }
 
@@ -515,8 +513,9 @@ void FCCopyToPartsDialog::ShowJudgedChoice() {
 
 void FCCopyToPartsDialog::ShowRestsChoice() {
   if (windowHandle == nullptr) return;
-  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
-  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  const bool withRests = session.GetRestsChoice();
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == withRests) return;
+  multiMeasureRestsCheckbox->SetCheck(withRests ? 1 : 0);
   messageStart = hostbridge::CallCount();
   RefreshParts(true);
 }
@@ -556,7 +555,7 @@ void FCCopyToPartsDialog::OnOk() {
 }
 
 void FCCopyToPartsDialog::CopyToParts() {
-  __FCCopyInProgress copying;
+  __FCCopyInProgress copying(session);
   bool written = false;
   try {
     // The copy works on parts of its own, found again by ID: the dialog's
@@ -761,14 +760,14 @@ void FCCopyToPartsDialog::CloseWindow() {
   // Marks the window closed, stops its polling and ends the host dialog
   // while it still exists.
   FCResourceWindow::CloseWindow();
-  SaveSettings();
+  session.SaveSettings();
 }
 
 bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
   if (control == nullptr) return false;
   messageStart = hostbridge::CallCount();
   // The person acts in the dialog: a note from the last copy has been read.
-  if (!statusNote.empty() && !__FCCopyInProgress::IsActive()) statusNote.clear();
+  if (!statusNote.empty() && !session.IsCopying()) statusNote.clear();
   if (control == selectAllButton) {
     SelectReady();
     return true;
@@ -791,7 +790,7 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
     }
     // The copy dialog shows the same choice.
     if (control == multiMeasureRestsCheckbox)
-      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+      session.ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
     RefreshParts(true);
     return false;
   }
@@ -808,5 +807,5 @@ void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
   if (inOtherProgram && HostIsActive()) inactiveSinceJudged = true;
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
-  if (!RefreshParts(false) && judging.IsJudging() && !__FCCopyInProgress::IsActive()) JudgeOn();
+  if (!RefreshParts(false) && judging.IsJudging() && !session.IsCopying()) JudgeOn();
 }

@@ -33,8 +33,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // makes more than 5,000.
   static constexpr uint32_t kJudgingBudget = 4000;
 
-  // `ui` is not owned.
-  explicit FCCopyToPartsDialog(FCUI* ui);
+  // The session owns the dialog.
+  explicit FCCopyToPartsDialog(__FCDialogSession& session);
   ~FCCopyToPartsDialog() override;
 
   // The ten control objects, owned by the window.
@@ -53,7 +53,7 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // text changes, and the selections stay. True when it started over.
   // Without a change, a part renamed in the host reads anew.
   bool RefreshParts(bool judgeAgain);
-  // The box shows the remembered multi-measure rests choice, and the
+  // The box shows the session's multi-measure rests choice, and the
   // verdicts follow it.
   void ShowRestsChoice();
   // Every ready part selected, and nothing else; or nothing at all.

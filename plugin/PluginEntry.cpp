@@ -3,8 +3,7 @@
 #include <cstddef>
 
 #include "host/HostVersion.h"
-#include "plugin/CommandShell.h"
-#include "plugin/PluginGlobals.h"
+#include "plugin/FCPluginSession.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ uint32_t __stdcall FinaleExtensionVersion(uint32_t hostVersion) noexcept {
 }
 
 int32_t __stdcall FinaleExtensionInit(uint32_t, uint32_t* flags) noexcept {
-  rememberedMultiMeasureRests = true;
+  FCPluginSession::RememberRestsChoiceAtStart(true);
   if (flags != nullptr) *flags |= 1u;
   return 1;
 }
@@ -89,7 +88,7 @@ int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t
   // A failed allocation must not take the host down with it: the command is
   // simply not carried out.
   try {
-    RunCommand(owner);
+    FCPluginSession::RunCommand(owner);
   } catch (...) {
   }
   return 0;
@@ -99,7 +98,7 @@ int32_t __stdcall FinaleExtensionGetMenuStatus(uint32_t) noexcept { return 1; }
 
 void __stdcall FinaleExtensionTerminate(uint32_t) noexcept {
   try {
-    TearDown();
+    FCPluginSession::TearDown();
   } catch (...) {
   }
 }
