@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/ui/FCResourceWindow.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
 
@@ -23,7 +22,7 @@ constexpr UINT kSizeOnlyFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP
 const char* FCControl::ClassName() const { return "FCControl"; }
 
 HWND FCControl::GetWindowHandle() const {
-  return parentWindow != nullptr ? parentWindow->GetWindowHandle() : nullptr;
+  return windowState != nullptr ? windowState->windowHandle : nullptr;
 }
 
 int32_t FCControl::GetControlType() { return 0; }
@@ -71,14 +70,14 @@ void FCControl::GetText(FCString* text) {
 }
 
 void FCControl::MoveBy(int32_t deltaX, int32_t deltaY) {
-  if (parentWindow == nullptr) return;
+  if (windowState == nullptr) return;
   HWND window = GetWindowHandle();
   HWND item = GetDlgItem(window, controlID);
   RECT rect = {};
   GetWindowRect(item, &rect);
   POINT corner = {rect.left, rect.top};
   ScreenToClient(window, &corner);
-  if (parentWindow->IsDeferredLayout()) {
+  if (windowState->deferredLayout) {
     pendingRect.x = corner.x + deltaX;
     pendingRect.y = corner.y + deltaY;
     movePending = true;
@@ -88,13 +87,13 @@ void FCControl::MoveBy(int32_t deltaX, int32_t deltaY) {
 }
 
 void FCControl::ResizeBy(int32_t deltaWidth, int32_t deltaHeight) {
-  if (parentWindow == nullptr) return;
+  if (windowState == nullptr) return;
   HWND item = GetDlgItem(GetWindowHandle(), controlID);
   RECT rect = {};
   GetWindowRect(item, &rect);
   const int32_t width = (rect.right - rect.left) + deltaWidth;
   const int32_t height = (rect.bottom - rect.top) + deltaHeight;
-  if (parentWindow->IsDeferredLayout()) {
+  if (windowState->deferredLayout) {
     pendingRect.width = width;
     pendingRect.height = height;
     sizePending = true;
