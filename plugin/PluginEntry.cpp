@@ -4,26 +4,25 @@
 
 #include "host/HostVersion.h"
 #include "plugin/FCPluginSession.h"
+#include "resources/FCTexts.h"
 
 namespace {
 
-const char kMenuText[] = "Ostrel Copy Part Layout...";
-const char kDescription[] = "Copies a complete layout from another part in the document.";
-const char kThirdText[] = "Copy Part Layout";
-
-// At most 64 bytes of the text, the rest of the 64-byte field NUL-filled.
-void CopyNarrowField(char (&field)[64], const char* text) {
+// At most 64 bytes of the 8-bit text (the low byte of each unit: the texts
+// are plain ASCII), the rest of the 64-byte field NUL-filled.
+void CopyNarrowField(char (&field)[64], FCText name) {
+  const char16_t* text = TextOf(name);
   size_t i = 0;
-  for (; i < sizeof(field) && text[i] != '\0'; ++i) field[i] = text[i];
+  for (; i < sizeof(field) && text[i] != u'\0'; ++i) field[i] = static_cast<char>(text[i] & 0xFF);
   for (; i < sizeof(field); ++i) field[i] = '\0';
 }
 
-// At most 63 units, one unit per byte, and one NUL after them; the units
-// behind that NUL stay as the host left them.
-void CopyWideField(char16_t (&field)[128], const char* text) {
+// At most 63 units and one NUL after them; the units behind that NUL stay as
+// the host left them.
+void CopyWideField(char16_t (&field)[128], FCText name) {
+  const char16_t* text = TextOf(name);
   size_t i = 0;
-  for (; i < 63 && text[i] != '\0'; ++i)
-    field[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  for (; i < 63 && text[i] != u'\0'; ++i) field[i] = text[i];
   field[i] = u'\0';
 }
 
@@ -67,9 +66,9 @@ int32_t __stdcall FinaleExtensionInit(uint32_t, uint32_t* flags) noexcept {
 int32_t __stdcall FinaleExtensionEnumerate(uint32_t, uint32_t index,
                                            EnumerateRecord* record) noexcept {
   if (Signed16(index) >= 1 || record == nullptr) return 0;
-  CopyNarrowField(record->menuText, kMenuText);
-  CopyNarrowField(record->description, kDescription);
-  CopyNarrowField(record->thirdText, kThirdText);
+  CopyNarrowField(record->menuText, FCText::kMenuCommand);
+  CopyNarrowField(record->description, FCText::kMenuDescription);
+  CopyNarrowField(record->thirdText, FCText::kMenuThirdText);
   record->word = 0;
   return 1;
 }
@@ -77,9 +76,9 @@ int32_t __stdcall FinaleExtensionEnumerate(uint32_t, uint32_t index,
 int32_t __stdcall FinaleExtensionEnumerate_UTF16(uint32_t, uint32_t index,
                                                  EnumerateRecordUTF16* record) noexcept {
   if (Signed16(index) != 0 || record == nullptr) return 0;
-  CopyWideField(record->menuText, kMenuText);
-  CopyWideField(record->description, kDescription);
-  CopyWideField(record->thirdText, kThirdText);
+  CopyWideField(record->menuText, FCText::kMenuCommand);
+  CopyWideField(record->description, FCText::kMenuDescription);
+  CopyWideField(record->thirdText, FCText::kMenuThirdText);
   record->word = 0;
   return 1;
 }
