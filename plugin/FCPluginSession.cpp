@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "dialogs/FCCopyPartDialog.h"
-#include "dialogs/FCCopyToPartsDialog.h"
+#include "dialogs/win/FCCopyPartDialog.h"
+#include "dialogs/win/FCCopyToPartsDialog.h"
 
 namespace {
 

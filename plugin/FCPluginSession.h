@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "dialogs/FCDialogSession.h"
+#include "dialogs/win/FCDialogSession.h"
 #include "framework/ui/FCSettingsFile.h"
 #include "framework/ui/FCUI.h"
 #include "host/Platform.h"

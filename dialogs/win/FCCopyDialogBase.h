@@ -1,10 +1,10 @@
-// What both copy dialogs share: the current document's parts loaded and
-// sorted as listed, the names they show, the beep of a press that cannot be
-// answered, the redraw after a committed copy, the question before a copy
-// that the host's undo could not take back, the warning text after a copy
-// the host partly refused, the box after a copy that ran out of memory, the
-// table that says how each control follows a resize of the dialog, and the
-// state of a copy that runs, which holds every copy dialog still.
+// What both copy dialogs share as windows: the current document's parts
+// loaded and sorted as listed, the names they show, the beep of a press
+// that cannot be answered, the redraw after a committed copy, the message
+// boxes their presenters word (the question before a copy that the host's
+// undo could not take back among them), the table that says how each
+// control follows a resize of the dialog, and the state of a copy that
+// runs, which holds every copy dialog still.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/FCDialogSession.h"
+#include "dialogs/FCCopyPresenter.h"
+#include "dialogs/win/FCDialogSession.h"
 #include "framework/core/FCString.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCResourceWindow.h"
@@ -52,22 +53,16 @@ class __FCCopyDialog : public FCResourceWindow {
   // The question before a copy that no open host edit could undo, over this
   // dialog: true when the user answers Yes.
   bool AskToCopyWithoutUndo();
-  // The warning after a copy in which the host refused some saves: `notCopied`
-  // describes what was not written ("pages 4–5"; from the several-parts
-  // dialog one line per part, each beginning with a line break), onto
-  // `partsWritten` parts.
-  static void PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,
-                               bool severalParts, int32_t partsWritten, bool undoable,
-                               FCString& text);
+  // Shows the box over this dialog (BoxOwner) and returns when it is
+  // closed: true for Yes to a question, for any other box true.
+  bool ShowBox(const FCCopyPresenter::Box& box);
   // The part's name as the dialogs show it: a part without a name by its number.
-  static void DisplayName(const FCPart& part, FCString& name);
+  static std::u16string NameOf(const FCPart& part);
   // The text's UTF-16 units.
-  static std::u16string TextOf(const FCString& text);
+  static std::u16string UnitsOf(const FCString& text);
   // While a copy runs, a press that could change the host or start another
   // copy only beeps: true when it beeped.
   bool BeepWhileCopying();
-  // The error box after an allocation failed in a copy that changed nothing.
-  void ReportOutOfMemory();
 
  protected:
   // The session owns the dialog and outlives it; the rules are a static

@@ -1,4 +1,4 @@
-#include "dialogs/FCCopyDialogBase.h"
+#include "dialogs/win/FCCopyDialogBase.h"
 
 #include <algorithm>
 
@@ -95,37 +95,33 @@ void __FCCopyDialog::Beep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
 }
 
-bool __FCCopyDialog::AskToCopyWithoutUndo() {
-  FCString question;
-  question.SetCString(
-      "The host could not start an undoable edit, so this copy could not be undone with "
-      "Edit > Undo.\n\nCopy the layout anyway?");
+bool __FCCopyDialog::AskToCopyWithoutUndo() { return ShowBox(FCCopyPresenter::NoUndoQuestion()); }
+
+bool __FCCopyDialog::ShowBox(const FCCopyPresenter::Box& box) {
+  FCString text;
+  text.SetUTF16(box.text.c_str());
   FCString caption;
-  caption.SetCString("Copy Without Undo?");
-  return ui->AskYesNo(&question, &caption, BoxOwner());
+  caption.SetUTF16(box.caption.c_str());
+  switch (box.kind) {
+    case FCCopyPresenter::Box::kQuestion:
+      return ui->AskYesNo(&text, &caption, BoxOwner());
+    case FCCopyPresenter::Box::kWarning:
+      ui->AlertWarning(&text, &caption, BoxOwner());
+      return true;
+    case FCCopyPresenter::Box::kError:
+      break;
+  }
+  ui->AlertError(&text, &caption, BoxOwner());
+  return true;
 }
 
-void __FCCopyDialog::PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,
-                                      bool severalParts, int32_t partsWritten, bool undoable,
-                                      FCString& text) {
-  text.SetCString("The host did not accept all of the layout of '");
-  text.AppendString(sourceName);
-  // One part: "Not copied: pages 4–5." Several: a line per part after a blank one.
-  text.AppendCString(severalParts ? "'. Not copied:\n" : "'. Not copied: ");
-  text.AppendString(notCopied);
-  text.AppendCString(severalParts ? "\n\n" : ".\n\n");
-  text.AppendCString("The rest of the layout was copied.");
-  if (!undoable)
-    text.AppendCString(" This copy cannot be undone.");
-  else if (partsWritten > 1)
-    text.AppendCString(" Edit > Undo restores the parts as they were before the copy.");
-  else
-    text.AppendCString(" Edit > Undo restores the part as it was before the copy.");
+std::u16string __FCCopyDialog::NameOf(const FCPart& part) {
+  FCString name;
+  part.GetDisplayName(name);
+  return UnitsOf(name);
 }
 
-void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) { part.GetDisplayName(name); }
-
-std::u16string __FCCopyDialog::TextOf(const FCString& text) {
+std::u16string __FCCopyDialog::UnitsOf(const FCString& text) {
   return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
                                     : std::u16string();
 }
@@ -134,14 +130,6 @@ bool __FCCopyDialog::BeepWhileCopying() {
   if (!session.IsCopying()) return false;
   Beep();
   return true;
-}
-
-void __FCCopyDialog::ReportOutOfMemory() {
-  FCString message;
-  message.SetCString("There was not enough memory to copy the layout. Nothing was changed.");
-  FCString title;
-  title.SetCString("Error - Can't Copy");
-  ui->AlertError(&message, &title, BoxOwner());
 }
 
 __FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}

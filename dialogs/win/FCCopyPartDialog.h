@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
-#include "dialogs/FCCopyDialogBase.h"
+#include "dialogs/win/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCUI.h"
@@ -61,10 +61,8 @@ class FCCopyPartDialog : public __FCCopyDialog {
   bool NamesChanged();
   // The status line: the last copy while it still holds, else the part shown.
   void UpdateStatus();
-  // The status line's report of a copy that wrote the layout, whole or not.
-  void ReportInStatus(const FCString& sourceName, const FCString& destinationName, bool whole);
   // The warning after a copy in which the host refused some saves.
-  void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
+  void ReportPartialCopy(const std::u16string& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.
   FCPart* PartInRow(int32_t row) const;
 

@@ -1,4 +1,4 @@
-#include "dialogs/FCCopyPartDialog.h"
+#include "dialogs/win/FCCopyPartDialog.h"
 
 #include <algorithm>
 #include <new>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
+#include "dialogs/FCCopyPartPresenter.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
@@ -80,7 +81,6 @@ void FCCopyPartDialog::InitWindow() {
 void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assignRows) {
   rows.clear();
   const uint16_t shownID = FX_GetCurrentPartID();
-  FCString name;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
     if (part == nullptr) continue;
@@ -89,8 +89,7 @@ void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assign
         (part->GetPartID() != shownID || part->GetDocument() != FX_GetCurrentEnigmaDocument());
     if (assignRows) part->userData = listed ? static_cast<int32_t>(rows.size()) : -1;
     if (!listed) continue;
-    DisplayName(*part, name);
-    rows.push_back(TextOf(name));
+    rows.push_back(NameOf(*part));
   }
 }
 
@@ -139,26 +138,20 @@ void FCCopyPartDialog::UpdateStatus() {
         (multiMeasureRestsCheckbox->GetCheck() != 0) != reportedWithRests)
       copyReport.clear();
   }
-  FCString name;
-  if (currentPart != nullptr) DisplayName(*currentPart, name);
-  shownCurrentName = TextOf(name);
-  FCString status;
-  if (!copyReport.empty()) {
-    status.SetUTF16(copyReport.c_str());
-  } else if (shownRows.empty()) {
-    status.SetCString("No parts to copy from");
-  } else if (currentPart == nullptr) {
-    status.SetCString("Error: Couldn't find current part!!!");
-  } else if (currentPart->GetPartID() == 0) {
-    status.SetCString("Current view is the score. (Can't copy to the score...)");
-  } else {
-    status.SetCString("Current part: ");
-    status.AppendString(name);
-  }
+  FCCopyPartPresenter::Status facts;
+  facts.copyReport = copyReport;
+  facts.partsListed = !shownRows.empty();
+  facts.currentPartKnown = currentPart != nullptr;
+  facts.scoreShown = currentPart != nullptr && currentPart->GetPartID() == 0;
+  shownCurrentName = currentPart != nullptr ? NameOf(*currentPart) : std::u16string();
+  facts.currentPartName = shownCurrentName;
+  const std::u16string line = FCCopyPartPresenter::StatusLine(facts);
   // Set only when it reads otherwise: polling changes nothing on screen.
-  if (TextOf(status) == shownStatus) return;
+  if (line == shownStatus) return;
+  FCString status;
+  status.SetUTF16(line.c_str());
   statusText->SetText(&status);
-  shownStatus = TextOf(status);
+  shownStatus = line;
 }
 
 void FCCopyPartDialog::UpdateViewButton() {
@@ -196,14 +189,11 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   try {
     __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(&source, withRests, this);
     if (currentPart != nullptr) handler.destinationPart = &destination;
-    FCString partName;
-    DisplayName(source, partName);
+    const std::u16string sourceName = NameOf(source);
     FCString undoName;
-    undoName.SetCString("Copy Layout ( from ");
-    undoName.AppendString(partName);
-    undoName.AppendCString(")");
-    FCString destinationName;
-    if (currentPart != nullptr) DisplayName(destination, destinationName);
+    undoName.SetUTF16(FCCopyPartPresenter::UndoName(sourceName).c_str());
+    const std::u16string destinationName =
+        currentPart != nullptr ? NameOf(destination) : std::u16string();
     {
       __FCWaitCursor waiting;
       FCUndoBlock undoBlock;
@@ -211,44 +201,31 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     }
     if (written) {
       RedrawEditedRegions();
-      ReportInStatus(partName, destinationName, handler.refused.IsEmpty());
+      copyReport =
+          FCCopyPartPresenter::CopyReport(sourceName, destinationName, handler.refused.IsEmpty());
       reportedSourceID = source.GetPartID();
       reportedDestinationID = destination.GetPartID();
       reportedWithRests = withRests;
       UpdateStatus();
-      if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
+      if (!handler.refused.IsEmpty()) ReportPartialCopy(sourceName, handler);
     } else if (!handler.declined) {
-      ui->AlertError(&handler.message, &handler.title, BoxOwner());
+      ShowBox(FCCopyPresenter::Box{FCCopyPresenter::Box::kError, UnitsOf(handler.title),
+                                   UnitsOf(handler.message)});
     }
   } catch (const std::bad_alloc&) {
     // Before the edit was committed the undo block cancelled it, and the
     // document is as it was; after, the copy stands and only what it would
     // have said is missing.
-    if (!written) ReportOutOfMemory();
+    if (!written) ShowBox(FCCopyPresenter::OutOfMemory());
   }
 }
 
-// "Copied Flute's layout onto Oboe."
-void FCCopyPartDialog::ReportInStatus(const FCString& sourceName, const FCString& destinationName,
-                                      bool whole) {
-  FCString report;
-  report.SetCString(whole ? "Copied " : "Partly copied ");
-  report.AppendString(sourceName);
-  report.AppendCString("'s layout onto ");
-  report.AppendString(destinationName);
-  report.AppendCString(".");
-  copyReport = TextOf(report);
-}
-
-void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
+void FCCopyPartDialog::ReportPartialCopy(const std::u16string& sourceName,
                                          const FCCopyPartBlockHandler& handler) {
-  FCString refusedText;
-  handler.refused.Describe(refusedText);
-  FCString text;
-  PartlyCopiedText(sourceName, refusedText, false, 1, handler.undoable, text);
-  FCString caption;
-  caption.SetCString("Layout Partly Copied");
-  ui->AlertWarning(&text, &caption, BoxOwner());
+  FCString refused;
+  handler.refused.Describe(refused);
+  ShowBox(
+      FCCopyPartPresenter::PartlyCopied(sourceName, UnitsOf(refused), false, 1, handler.undoable));
 }
 
 void FCCopyPartDialog::ViewSelected() {
@@ -291,9 +268,7 @@ bool FCCopyPartDialog::NamesChanged() {
   std::vector<std::u16string> rows;
   ListedRows(rows, false);
   if (rows != shownRows) return true;
-  FCString name;
-  if (currentPart != nullptr) DisplayName(*currentPart, name);
-  return TextOf(name) != shownCurrentName;
+  return (currentPart != nullptr ? NameOf(*currentPart) : std::u16string()) != shownCurrentName;
 }
 
 // The status line greys while the dialog is not active. "Copy Layout" stays
