@@ -4,6 +4,7 @@
 
 #include "dialogs/win/FCCopyPartDialog.h"
 #include "dialogs/win/FCCopyToPartsDialog.h"
+#include "framework/ui/FCEntryScope.h"
 
 namespace {
 
@@ -51,17 +52,30 @@ void CloseAsTheUserDoes(FCResourceWindow* dialog) {
 }  // namespace
 
 void FCPluginSession::RunCommand(HWND owner) {
+  // A session that ended but is not freed yet opens nothing more.
+  if (currentSession != nullptr && currentSession->ending) return;
   if (currentSession == nullptr) currentSession = new (std::nothrow) FCPluginSession(owner);
   if (currentSession == nullptr) return;
   currentSession->ShowCopyDialog();
 }
 
+// The teardown may come while a copy waits in one of its boxes, whose loop
+// dispatched the host's call: the copy then sees the session ending when
+// the box returns and unwinds as cancelled, and only then is the session
+// freed. Its windows end now, so that no box stays open over a dialog of a
+// plug-in the host has ended.
 void FCPluginSession::TearDown() {
-  if (currentSession == nullptr) return;
+  if (currentSession == nullptr || currentSession->ending) return;
+  currentSession->ending = true;
   currentSession->CloseEverything();
   restsChoiceAtStart = currentSession->restsChoice;
-  delete currentSession;
+  FCEntryScope::Defer(&DeleteEnded);
+}
+
+void FCPluginSession::DeleteEnded() noexcept {
+  FCPluginSession* ended = currentSession;
   currentSession = nullptr;
+  delete ended;
 }
 
 void FCPluginSession::RememberRestsChoiceAtStart(bool withRests) {

@@ -22,8 +22,11 @@ class FCPluginSession final : public __FCDialogSession {
   // creating the session first. The owner handed over by the command that
   // created the session stays its owner.
   static void RunCommand(HWND owner);
-  // FinaleExtensionTerminate: closes the dialogs as the user closes them,
-  // saves the settings and frees everything.
+  // FinaleExtensionTerminate: closes the dialogs as the user closes them and
+  // saves the settings; from then on the session is ending. It is freed,
+  // with everything it owns, once every call into the plug-in has returned
+  // (at once unless a box or a host call of the plug-in's code is open); a
+  // command before then does nothing.
   static void TearDown();
   // FinaleExtensionInit: the rests choice a new session starts with (false
   // when the plug-in is loaded), and the live session's.
@@ -46,10 +49,14 @@ class FCPluginSession final : public __FCDialogSession {
   void BeginCopy() override;
   void EndCopy() override;
   bool IsCopying() const override { return copiesRunning > 0; }
+  bool IsEnding() const override { return ending; }
 
  private:
   explicit FCPluginSession(HWND owner);
   ~FCPluginSession();
+  // Frees the session that ended; deferred until no call into the plug-in
+  // runs any more.
+  static void DeleteEnded() noexcept;
 
   // Shows the copy dialog, creating it first.
   void ShowCopyDialog();
@@ -63,4 +70,5 @@ class FCPluginSession final : public __FCDialogSession {
   FCCopyPartDialog* copyDialog = nullptr;            // owned; created by the first command
   FCCopyToPartsDialog* copyToPartsDialog = nullptr;  // owned; created when first asked for
   int32_t copiesRunning = 0;
+  bool ending = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "framework/ui/FCEntryScope.h"
 #include "host/HostVersion.h"
 #include "plugin/FCPluginSession.h"
 #include "resources/FCTexts.h"
@@ -84,6 +85,7 @@ int32_t __stdcall FinaleExtensionEnumerate_UTF16(uint32_t, uint32_t index,
 }
 
 int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t) noexcept {
+  FCEntryScope entered;
   // A failed allocation must not take the host down with it: the command is
   // simply not carried out.
   try {
@@ -96,6 +98,7 @@ int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t
 int32_t __stdcall FinaleExtensionGetMenuStatus(uint32_t) noexcept { return 1; }
 
 void __stdcall FinaleExtensionTerminate(uint32_t) noexcept {
+  FCEntryScope entered;
   try {
     FCPluginSession::TearDown();
   } catch (...) {

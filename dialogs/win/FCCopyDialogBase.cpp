@@ -95,7 +95,10 @@ void __FCCopyDialog::Beep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
 }
 
-bool __FCCopyDialog::AskToCopyWithoutUndo() { return ShowBox(FCCopyPresenter::NoUndoQuestion()); }
+// A Yes given while the session ended copies nothing.
+bool __FCCopyDialog::AskToCopyWithoutUndo() {
+  return ShowBox(FCCopyPresenter::NoUndoQuestion()) && !session.IsEnding();
+}
 
 bool __FCCopyDialog::ShowBox(const FCCopyPresenter::Box& box) {
   FCString text;

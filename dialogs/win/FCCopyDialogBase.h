@@ -54,7 +54,9 @@ class __FCCopyDialog : public FCResourceWindow {
   // dialog: true when the user answers Yes.
   bool AskToCopyWithoutUndo();
   // Shows the box over this dialog (BoxOwner) and returns when it is
-  // closed: true for Yes to a question, for any other box true.
+  // closed: true for Yes to a question, for any other box true. The box's
+  // loop dispatches messages, and the host may end the session meanwhile:
+  // the caller looks at session.IsEnding() before it goes on.
   bool ShowBox(const FCCopyPresenter::Box& box);
   // The part's name as the dialogs show it: a part without a name by its number.
   static std::u16string NameOf(const FCPart& part);

@@ -189,6 +189,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   try {
     __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(&source, withRests, this);
     if (currentPart != nullptr) handler.destinationPart = &destination;
+    handler.session = &session;
     const std::u16string sourceName = NameOf(source);
     FCString undoName;
     undoName.SetUTF16(FCCopyPartPresenter::UndoName(sourceName).c_str());
@@ -199,6 +200,8 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
       FCUndoBlock undoBlock;
       written = undoBlock.Run(&handler, &undoName);
     }
+    // The question's loop may have seen the teardown: nothing more is shown.
+    if (session.IsEnding()) return;
     if (written) {
       RedrawEditedRegions();
       copyReport =
@@ -216,7 +219,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     // Before the edit was committed the undo block cancelled it, and the
     // document is as it was; after, the copy stands and only what it would
     // have said is missing.
-    if (!written) ShowBox(FCCopyPresenter::OutOfMemory());
+    if (!written && !session.IsEnding()) ShowBox(FCCopyPresenter::OutOfMemory());
   }
 }
 

@@ -50,6 +50,7 @@ class ReportingCopyHandler : public __FCAskingCopyHandler<FCCopyToPartsBlockHand
   }
 
   bool ContinueWith(const FCPart& part, int32_t index, int32_t count) override {
+    if (session != nullptr && session->IsEnding()) return false;
     showStatus(FCCopyToPartsPresenter::ProgressLine(__FCCopyDialog::NameOf(part), index, count));
     return !EscapePressed();
   }
@@ -389,6 +390,7 @@ void FCCopyToPartsDialog::CopyToParts() {
 
     ReportingCopyHandler handler(source, multiMeasureRestsCheckbox->GetCheck() != 0, this,
                                  [this](const std::u16string& text) { ShowStatusNow(text); });
+    handler.session = &session;
     std::vector<std::u16string> notReady;
     for (size_t row = 0; row < targetRows.size(); ++row) {
       if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
@@ -418,6 +420,8 @@ void FCCopyToPartsDialog::CopyToParts() {
       FCUndoBlock undoBlock;
       written = undoBlock.Run(&handler, &undoName);
     }
+    // The question's loop may have seen the teardown: nothing more is shown.
+    if (session.IsEnding()) return;
     if (handler.cancelled) {
       // The host edit was cancelled: the document is as it was, and so are
       // the verdicts.
@@ -441,7 +445,7 @@ void FCCopyToPartsDialog::CopyToParts() {
     // Before the edit was committed the undo block cancelled it, and the
     // document is as it was; after, the copy stands and only what it would
     // have said is missing.
-    if (!written) ShowBox(FCCopyPresenter::OutOfMemory());
+    if (!written && !session.IsEnding()) ShowBox(FCCopyPresenter::OutOfMemory());
   }
 }
 
@@ -460,8 +464,11 @@ void FCCopyToPartsDialog::ReportCopy(const std::u16string& sourceName,
                                      const std::vector<std::u16string>& notReadyBefore) {
   if (handler.declined) return;
   for (const FCCopyPresenter::Box& box : FCCopyToPartsPresenter::CopyBoxes(
-           FCCopyToPartsPresenter::OutcomeOf(sourceName, handler, written, notReadyBefore)))
+           FCCopyToPartsPresenter::OutcomeOf(sourceName, handler, written, notReadyBefore))) {
+    // Each box's loop may see the teardown: no box follows it then.
+    if (session.IsEnding()) return;
     ShowBox(box);
+  }
 }
 
 void FCCopyToPartsDialog::HandleActivate(bool active) {
@@ -478,7 +485,9 @@ void FCCopyToPartsDialog::HandleActivate(bool active) {
 void FCCopyToPartsDialog::CloseWindow() {
   StorePlacement();
   timerMilliseconds = 0;
-  verdicts.StopJudging();
+  // Closed by a teardown, the judging may still run below it (in a host
+  // call): it goes with the dialog then.
+  if (!session.IsEnding()) verdicts.StopJudging();
   // Marks the window closed, stops its polling and ends the host dialog
   // while it still exists.
   FCResourceWindow::CloseWindow();

@@ -1,14 +1,19 @@
 // What a dialog of the plug-in may ask of the session that owns it, and
 // nothing more: the UI services, the other dialog, the one multi-measure
 // rests choice, the window a box is shown over, the saving of the settings,
-// and whether a copy runs. The session creates each dialog with itself as
-// this interface and outlives the dialogs it owns.
+// whether a copy runs, and whether the session is ending (the contract of
+// copy/FCCopySession.h: after every box, and wherever else control left the
+// dialog, a dialog looks at IsEnding and, once it is true, shows and asks
+// nothing more). The session creates each dialog with itself as this
+// interface and outlives the dialogs it owns.
 #pragma once
+
+#include "copy/FCCopySession.h"
 
 class FCUI;
 class FCResourceWindow;
 
-class __FCDialogSession {
+class __FCDialogSession : public __FCCopySession {
  public:
   // The UI services: the owner window handed over by the host, the boxes.
   virtual FCUI& GetUI() = 0;
