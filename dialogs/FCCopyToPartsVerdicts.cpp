@@ -5,6 +5,7 @@
 
 void FCCopyToPartsVerdicts::Clear() {
   judging.Clear();
+  started = false;
   targetIDs.clear();
   sourceID = 0;
   withRests = false;
@@ -63,6 +64,7 @@ void FCCopyToPartsVerdicts::Start(FCPart* source, bool rests, const std::vector<
   for (const FCPart* target : targets)
     targetIDs.push_back(target != nullptr ? target->GetPartID() : 0);
   judging.Start(source, rests, targets);
+  started = true;
 }
 
 void FCCopyToPartsVerdicts::Continue(uint32_t budget) {

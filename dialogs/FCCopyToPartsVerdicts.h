@@ -37,7 +37,13 @@ class FCCopyToPartsVerdicts {
   void Clear();
   // Lets go of the parts being judged, before they are freed; what is known
   // stays for the next Start.
-  void StopJudging() { judging.Clear(); }
+  void StopJudging() {
+    judging.Clear();
+    started = false;
+  }
+  // Started on the parts there are: false after Clear or StopJudging until
+  // the next Start (a failure in between leaves it false).
+  bool HasStarted() const { return started; }
 
   // Reads the names the rows show (each part's display name, from the host)
   // for every part but the score: true when a part's name reads otherwise
@@ -92,4 +98,5 @@ class FCCopyToPartsVerdicts {
   // The parts and verdicts of the rows last made.
   std::vector<uint16_t> rowIDs;
   std::vector<RowVerdict> verdicts;
+  bool started = false;
 };

@@ -80,6 +80,7 @@ void FCCopyPartDialog::InitWindow() {
 
 void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assignRows) {
   rows.clear();
+  if (assignRows) rowsKnown = false;
   const uint16_t shownID = FX_GetCurrentPartID();
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
@@ -91,6 +92,7 @@ void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assign
     if (!listed) continue;
     rows.push_back(NameOf(*part));
   }
+  if (assignRows) rowsKnown = true;
 }
 
 void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
@@ -159,7 +161,7 @@ void FCCopyPartDialog::UpdateViewButton() {
 }
 
 FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
-  if (row < 0) return nullptr;
+  if (row < 0 || !rowsKnown) return nullptr;
   return static_cast<FCPart*>(parts.FindUserData(row));
 }
 
@@ -253,11 +255,16 @@ void FCCopyPartDialog::RefreshParts() {
   LoadSortedParts(fresh);
   const bool sameParts = fresh.IsIdenticalList(parts) &&
                          CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent());
-  if (sameParts && !NamesChanged()) return;
+  // Rows whose parts a failure left unknown are listed again.
+  if (sameParts && rowsKnown && !NamesChanged()) return;
 
   const FCPart* selected = PartInRow(partList->GetSelectedItem());
   const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
   if (!sameParts) {
+    // The current part and the rows are elements of the parts: they are let
+    // go of before the parts go, so that a failed reload leaves neither.
+    currentPart = nullptr;
+    rowsKnown = false;
     LoadSortedParts(parts);
     currentPart = parts.GetCurrent();
   }

@@ -78,6 +78,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   // row in the list, -1 when it is not listed.
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
+  // Every part's userData is its row: false from a reload until the rows are
+  // assigned again, so that no row stands for a part it does not show.
+  bool rowsKnown = false;
   bool canCopy = false;
   // What the list and the status line show, and the name of the part shown
   // when the status line was last set.

@@ -297,12 +297,16 @@ bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
   FCParts fresh;
   LoadSortedParts(fresh);
   const bool partsChanged = !fresh.IsIdenticalList(parts);
-  if (!partsChanged && !judgeAgain) {
+  // A judging that a failure kept from starting on these parts starts now.
+  if (!partsChanged && !judgeAgain && verdicts.HasStarted()) {
     ShowRenamedParts();
     return false;
   }
-  // The judging holds elements of `parts`: it starts over on the new ones.
   if (partsChanged) {
+    // The judging holds elements of `parts`: it lets go of them before they
+    // go, so that a failed reload leaves it none, and starts over on the
+    // new ones.
+    verdicts.StopJudging();
     LoadSortedParts(parts);
     // Parts come or gone end the report of the last copy.
     copyReport.clear();
