@@ -11,7 +11,6 @@
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
-#include "host/HostVersion.h"
 #include "resources/resource.h"
 
 namespace {
