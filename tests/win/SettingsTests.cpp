@@ -169,13 +169,14 @@ const DamagedFile kDamagedFiles[] = {
      kGoodRests + "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=400\r\n" + kGoodPartsDialog, false,
      false, true},
     {"RestsNeitherZeroNorOne",
-     "[Settings]\r\nMultiMeasureRests=2\r\n" + kGoodCopyDialog + kGoodPartsDialog, true, true, true},
+     "[Settings]\r\nMultiMeasureRests=2\r\n" + kGoodCopyDialog + kGoodPartsDialog, true, true,
+     true},
     {"RestsAsAWord", "[Settings]\r\nMultiMeasureRests=no\r\n" + kGoodCopyDialog + kGoodPartsDialog,
      true, true, true},
     {"NoRestsChoice", kGoodCopyDialog + kGoodPartsDialog, true, true, true},
     {"BothPlacementsBad",
-     kGoodRests + "[Copy Dialog]\r\nLeft=x\r\n[Copy to Several Parts Dialog]\r\nTop=1e3\r\n",
-     false, false, false},
+     kGoodRests + "[Copy Dialog]\r\nLeft=x\r\n[Copy to Several Parts Dialog]\r\nTop=1e3\r\n", false,
+     false, false},
     {"Empty", "", true, false, false},
 };
 
