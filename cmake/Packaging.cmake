@@ -41,7 +41,8 @@ while(OSTREL_RELEASE_TEXTS)
   list(APPEND OSTREL_RELEASE_TEXT_FILES ${OSTREL_RELEASE_TEXT_DIR}/${name})
 endwhile()
 
-# The installer installs the component "plugin" only; the zip holds both.
+# The zip holds both; the installer puts the plug-in into the Plug-ins
+# folders and the texts beside its uninstaller.
 install(FILES ${OSTREL_PLUGIN_FXT} DESTINATION . COMPONENT plugin)
 install(FILES ${OSTREL_RELEASE_TEXT_FILES} DESTINATION . COMPONENT documents)
 
@@ -53,6 +54,7 @@ set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR ${OSTREL_PUBLISHER})
 set(CPACK_OSTREL_COPYRIGHT ${OSTREL_COPYRIGHT})
+set(CPACK_OSTREL_HELP_LINK "${OSTREL_PROJECT_ADDRESS}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${OSTREL_RELEASE_DIR})
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${PROJECT_NAME})
