@@ -96,17 +96,39 @@ add_custom_target(release_package ALL DEPENDS ${OSTREL_RELEASE_ZIP} ${OSTREL_REL
 add_test(NAME release.package_contents
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_release.py
     ${OSTREL_RELEASE_ZIP} ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL} ${CMAKE_SOURCE_DIR})
-# The installer under Wine, as a table of cases: installs into every host
-# found or into a /D folder, upgrades and repairs, refusals that write
-# nothing, the folders page clicked through (SETUPDRIVER.EXE), the
-# uninstaller removing every copy; the plug-in working from a Plug-ins
-# folder in the stand-in host.
-add_test(NAME release.installer
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py
-    ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
-    $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
-    ${CMAKE_SOURCE_DIR}/LICENSE $<TARGET_FILE:setup_driver>)
-# About twenty-five installs (silent, or through the pages) and their
-# uninstalls take 30 s on 2 cores: a limit of ten times that.
-set_tests_properties(release.installer PROPERTIES ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT 300)
+# The Setup of version 1.1.0, kept as a fixture: the installer check runs it
+# over this version's installation, as users may. It carries a stand-in for
+# its plug-in.
+set(OSTREL_SETUP_110 ${CMAKE_BINARY_DIR}/tests/installer/OstrelCopyPartLayout-1.1.0-setup.exe)
+set(OSTREL_SETUP_110_PAYLOAD ${CMAKE_BINARY_DIR}/tests/installer/plug-in-1.1.0.fxt)
+file(WRITE ${OSTREL_SETUP_110_PAYLOAD} "the plug-in of version 1.1.0")
+add_custom_command(
+  OUTPUT ${OSTREL_SETUP_110}
+  COMMAND makensis -V1 -DOUT_FILE=${OSTREL_SETUP_110} -DPAYLOAD=${OSTREL_SETUP_110_PAYLOAD}
+    "-DPUBLISHER=${OSTREL_PUBLISHER}" ${CMAKE_SOURCE_DIR}/tests/installer/Setup-1.1.0.nsi
+  DEPENDS ${CMAKE_SOURCE_DIR}/tests/installer/Setup-1.1.0.nsi
+  COMMENT "Building the 1.1.0 setup the installer check runs"
+  VERBATIM)
+add_custom_target(setup_110 ALL DEPENDS ${OSTREL_SETUP_110})
+
+# The installer under Wine, as a table of cases in groups, one test each:
+# installs into every host found or into a /D folder (silent), upgrades and
+# repairs (upgrade), setup's pages clicked through by SETUPDRIVER.EXE
+# (pages), refusals that write nothing (refusals), each with the uninstaller
+# where the case says so; and the script's calls of Windows functions
+# (script). They share the Wine prefix's Program Files folders and the
+# uninstall entry, so they run one at a time.
+foreach(group IN ITEMS script silent upgrade pages refusals)
+  add_test(NAME release.installer.${group}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py ${group}
+      ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
+      $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
+      ${CMAKE_SOURCE_DIR}/LICENSE $<TARGET_FILE:setup_driver> ${OSTREL_SETUP_110}
+      ${OSTREL_RELEASE_TEXT_DIR} ${CMAKE_SOURCE_DIR}/cmake/nsis/NSIS.template.in
+      "${OSTREL_PROJECT_ADDRESS}")
+  # Each group takes up to 20 s on 2 cores.
+  set_tests_properties(release.installer.${group} PROPERTIES
+    ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${WIN_SCRIPT_TEST_TIMEOUT}
+    RESOURCE_LOCK wine_program_files)
+endforeach()
 set_tests_properties(release.package_contents PROPERTIES TIMEOUT ${WIN_TEST_TIMEOUT})
