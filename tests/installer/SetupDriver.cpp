@@ -272,8 +272,8 @@ void PrintLabel(const char* what, HWND label) {
   std::string verdict = "fits";
   const int needed = measure.Height(text, client.right);
   if (needed > client.bottom)
-    verdict = "CUT: needs " + std::to_string(needed) + " of " + std::to_string(client.bottom) +
-              " pixels";
+    verdict =
+        "CUT: needs " + std::to_string(needed) + " of " + std::to_string(client.bottom) + " pixels";
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(L'\n', start);
