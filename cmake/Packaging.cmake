@@ -8,6 +8,24 @@
 # Takes the plug-in from OSTREL_PLUGIN_DLL (its path) and OSTREL_PLUGIN_TARGET
 # (the target that builds it), and the publisher from cmake/ProductInfo.cmake.
 
+# A build for release (-DOSTREL_RELEASE=ON) needs this version's entry in
+# CHANGELOG.md dated, "1.3.0 (2027-01-15)": the packages ship the changelog.
+# Other builds make the same packages for the tests, dated or not.
+option(OSTREL_RELEASE "Build the packages for release: CHANGELOG.md dates this version" OFF)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+string(REPLACE "." "\\." OSTREL_VERSION_PATTERN ${PROJECT_VERSION})
+file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md OSTREL_CHANGELOG_HEADING
+  REGEX "^${OSTREL_VERSION_PATTERN} \\(" LIMIT_COUNT 1)
+if(OSTREL_CHANGELOG_HEADING MATCHES "^[0-9.]+ \\(([0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9])\\)$")
+  set(OSTREL_RELEASE_DATE ${CMAKE_MATCH_1})
+elseif(OSTREL_RELEASE)
+  message(FATAL_ERROR "A release build needs the entry of ${PROJECT_VERSION} in CHANGELOG.md "
+    "dated as \"${PROJECT_VERSION} (YYYY-MM-DD)\"; it reads \"${OSTREL_CHANGELOG_HEADING}\".")
+else()
+  message(STATUS "Packages ${PROJECT_VERSION} for tests only: CHANGELOG.md does not date "
+    "${PROJECT_VERSION} yet (a release build, -DOSTREL_RELEASE=ON, needs the date)")
+endif()
+
 set(OSTREL_RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
 set(OSTREL_RELEASE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 set(OSTREL_RELEASE_ZIP ${OSTREL_RELEASE_DIR}/${OSTREL_RELEASE_NAME}-win32.zip)
@@ -95,7 +113,8 @@ add_custom_target(release_package ALL DEPENDS ${OSTREL_RELEASE_ZIP} ${OSTREL_REL
 # The zip as a user receives it, and the guide against the texts the plug-in shows.
 add_test(NAME release.package_contents
   COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_release.py
-    ${OSTREL_RELEASE_ZIP} ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL} ${CMAKE_SOURCE_DIR})
+    ${OSTREL_RELEASE_ZIP} ${OSTREL_PLUGIN_FXT} ${OSTREL_PLUGIN_DLL} ${CMAKE_SOURCE_DIR}
+    $<BOOL:${OSTREL_RELEASE}>)
 # The Setup of version 1.1.0, kept as a fixture: the installer check runs it
 # over this version's installation, as users may. It carries a stand-in for
 # its plug-in.
