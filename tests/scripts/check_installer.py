@@ -20,9 +20,10 @@ as written, quoted /D= forms too) or through its pages and checks:
   project's address is set), the folders in the order shown (newest host
   first) and the folders the user left out;
 - for the cases that say so, the uninstall: the entry's quiet command
-  (exit code 0, or 2 with a copy held open, the entry then kept) or its
-  pages; then the plug-in gone from every folder, the uninstaller, its
-  texts, its folder and the entry gone, the host folders exactly as before.
+  (exit code 0, or 2 with a copy held open, the entry then kept), its
+  pages, or the uninstaller started by hand without _?=; then the plug-in
+  gone from every folder, the uninstaller, its texts, its folder and the
+  entry gone, the host folders exactly as before.
 
 The pages run through SETUPDRIVER.EXE, which clicks as a person would: the
 folders page must list the expected folders with their ticks and marks,
@@ -244,6 +245,9 @@ CASES = [
          installed=["pf:Finale 2012\\Ostrel"]),
     dict(group="silent", name="the uninstaller fails on a copy held open: exit 2, entry kept",
          hosts=TWO_HOSTS, options="/S", installed=BOTH, uninstall="held"),
+    dict(group="silent", name="the uninstaller started by hand, as NSIS hands it to a copy",
+         hosts=TWO_HOSTS, options="/S /D=" + folder("pf:Finale 2012"),
+         installed=["pf:Finale 2012"], uninstall="by hand"),
     # --- upgrades and repairs
     dict(group="upgrade", name="/D added to an existing install", hosts=TWO_HOSTS,
          earlier=["setup /S /D=" + folder("pf:Finale 2014.5")],
@@ -579,6 +583,9 @@ def check_uninstall(prefix, case, before):
             fail(name, "the uninstaller ends under the headings %s" % headings)
         if len(failures) > failed_before:
             print(output)
+    elif case["uninstall"] == "by hand":
+        # Without _?= it starts a copy of itself in the temp folder and ends.
+        code = prefix.run_command('"%s\\%s" /S' % (UNINSTALLER_FOLDER, UNINSTALLER))
     else:
         code = prefix.run_command(entry.get("QuietUninstallString", ""))
     if code != 0:
