@@ -131,13 +131,13 @@ add_custom_command(
 add_custom_target(setup_110 ALL DEPENDS ${OSTREL_SETUP_110})
 
 # The installer under Wine, as a table of cases in groups, one test each:
-# installs into every host found or into a /D folder (silent), upgrades and
-# repairs (upgrade), setup's pages clicked through by SETUPDRIVER.EXE
+# installs into every host found or into a /D folder (silent), repairs and
+# additions (repair), upgrades from 1.1.0 (upgrade), setup's pages clicked through by SETUPDRIVER.EXE
 # (pages), refusals that write nothing (refusals), each with the uninstaller
 # where the case says so; and the script's calls of Windows functions
 # (script). They share the Wine prefix's Program Files folders and the
 # uninstall entry, so they run one at a time.
-foreach(group IN ITEMS script silent upgrade pages refusals)
+foreach(group IN ITEMS script silent repair upgrade pages refusals)
   add_test(NAME release.installer.${group}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_installer.py ${group}
       ${CMAKE_CROSSCOMPILING_EMULATOR} ${OSTREL_RELEASE_SETUP} ${OSTREL_PLUGIN_FXT}
@@ -145,7 +145,7 @@ foreach(group IN ITEMS script silent upgrade pages refusals)
       ${CMAKE_SOURCE_DIR}/LICENSE $<TARGET_FILE:setup_driver> ${OSTREL_SETUP_110}
       ${OSTREL_RELEASE_TEXT_DIR} ${CMAKE_SOURCE_DIR}/cmake/nsis/NSIS.template.in
       "${OSTREL_PROJECT_ADDRESS}")
-  # Each group takes up to 20 s on 2 cores.
+  # Each group takes up to 15 s on 2 cores.
   set_tests_properties(release.installer.${group} PROPERTIES
     ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${WIN_SCRIPT_TEST_TIMEOUT}
     RESOURCE_LOCK wine_program_files)

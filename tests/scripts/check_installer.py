@@ -248,15 +248,19 @@ CASES = [
     dict(group="silent", name="the uninstaller started by hand, as NSIS hands it to a copy",
          hosts=TWO_HOSTS, options="/S /D=" + folder("pf:Finale 2012"),
          installed=["pf:Finale 2012"], uninstall="by hand"),
-    # --- upgrades and repairs
-    dict(group="upgrade", name="/D added to an existing install", hosts=TWO_HOSTS,
+    # --- repairs and additions to this version's installation
+    dict(group="repair", name="/D added to an existing install", hosts=TWO_HOSTS,
          earlier=["setup /S /D=" + folder("pf:Finale 2014.5")],
          options="/S /D=" + folder("pf:Finale 2012"), installed=BOTH,
          untouched=["pf:Finale 2014.5"], uninstall="quiet"),
-    dict(group="upgrade", name="a host added since: /S installs into it too", hosts=TWO_HOSTS,
+    dict(group="repair", name="a host added since: /S installs into it too", hosts=TWO_HOSTS,
          earlier=["setup /S /D=" + folder("pf:Finale 2012")], options="/S", installed=BOTH),
-    dict(group="upgrade", name="same version again: repaired, one entry", hosts=TWO_HOSTS,
+    dict(group="repair", name="same version again: repaired, one entry", hosts=TWO_HOSTS,
          earlier=["setup /S"], options="/S", installed=BOTH, uninstall="quiet"),
+    dict(group="repair", name="a host left out on the pages stays out of a silent repair",
+         hosts=TWO_HOSTS, earlier=["pages 1"], options="/S", installed=["pf:Finale 2014.5"],
+         left_out=["pf:Finale 2012"]),
+    # --- upgrades from 1.1.0, and 1.1.0's setup over this one
     dict(group="upgrade", name="upgrade from 1.1.0: every folder, one entry", hosts=TWO_HOSTS,
          earlier=["1.1.0 pf:Finale 2014.5"], options="/S", installed=BOTH, uninstall="quiet"),
     dict(group="upgrade", name="upgrade from 1.1.0 in a folder the search does not find",
@@ -275,9 +279,6 @@ CASES = [
     dict(group="upgrade", name="1.1.0's setup run over this one, then this one repairs",
          hosts=TWO_HOSTS, earlier=["setup /S", "setup-1.1.0 /S"], options="/S", installed=BOTH,
          uninstall="quiet"),
-    dict(group="upgrade", name="a host left out on the pages stays out of a silent upgrade",
-         hosts=TWO_HOSTS, earlier=["pages 1"], options="/S", installed=["pf:Finale 2014.5"],
-         left_out=["pf:Finale 2012"]),
     # --- through the pages
     dict(group="pages", name="pages: three hosts, the older 32-bit one unticked",
          hosts=THREE_HOSTS, clicks=[1],
