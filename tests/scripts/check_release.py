@@ -45,7 +45,9 @@ GUIDE_TOPICS = ["32-bit", "64-bit", "Program Files (x86)", "Plug-ins", "administ
                 "Which Windows versions", "Windows XP with Service Pack 3",
                 "Several Finale releases", "Upgrading", "Removing one copy by hand",
                 "Remembered settings", "Settings.ini", "%APPDATA%", "Reporting a problem",
-                "issue tracker", "I Agree", "Add Folder", "exit code 2"]
+                "issue tracker", "I Agree", "Add Folder", "exit code 2",
+                "Open the user guide", "installed now", "QuietUninstallString",
+                '/D="', "1.1.0"]
 # Host differences are told by what the user sees; no user can map a
 # plug-in interface number to a release.
 INTERFACE_NUMBER = re.compile(r"0x1[0-9A-Fa-f]{7}")
