@@ -101,10 +101,16 @@ include(CPack)
 set(OSTREL_NSIS_SOURCES
   ${CMAKE_SOURCE_DIR}/cmake/nsis/NSIS.template.in
   ${CMAKE_SOURCE_DIR}/cmake/PackagingPerGenerator.cmake)
+# For the installer check, the same installer with a project address set
+# (one that can belong to no one), from the script CPack wrote.
+set(OSTREL_SETUP_WITH_ADDRESS ${CMAKE_BINARY_DIR}/tests/installer/setup-with-address.exe)
+set(OSTREL_TEST_ADDRESS "https://ostrel.invalid/copy-part-layout")
 add_custom_command(
-  OUTPUT ${OSTREL_RELEASE_ZIP} ${OSTREL_RELEASE_SETUP}
+  OUTPUT ${OSTREL_RELEASE_ZIP} ${OSTREL_RELEASE_SETUP} ${OSTREL_SETUP_WITH_ADDRESS}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${OSTREL_RELEASE_DIR}/_CPack_Packages
   COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -B ${OSTREL_RELEASE_DIR}
+  COMMAND makensis -V1 -DHELP_LINK=${OSTREL_TEST_ADDRESS} -DOUT_FILE=${OSTREL_SETUP_WITH_ADDRESS}
+    ${OSTREL_RELEASE_DIR}/_CPack_Packages/win32/NSIS/project.nsi
   DEPENDS ${OSTREL_PLUGIN_FXT} ${OSTREL_RELEASE_TEXT_FILES} ${OSTREL_NSIS_SOURCES}
   COMMENT "Packing ${OSTREL_RELEASE_NAME}-setup.exe and ${OSTREL_RELEASE_NAME}-win32.zip"
   VERBATIM)
@@ -144,7 +150,7 @@ foreach(group IN ITEMS script silent repair upgrade pages refusals)
       $<TARGET_FILE:finale_host> ${CMAKE_SOURCE_DIR}/samples/three-parts.simdoc ${PROJECT_VERSION}
       ${CMAKE_SOURCE_DIR}/LICENSE $<TARGET_FILE:setup_driver> ${OSTREL_SETUP_110}
       ${OSTREL_RELEASE_TEXT_DIR} ${CMAKE_SOURCE_DIR}/cmake/nsis/NSIS.template.in
-      "${OSTREL_PROJECT_ADDRESS}")
+      "${OSTREL_PROJECT_ADDRESS}" ${OSTREL_SETUP_WITH_ADDRESS} ${OSTREL_TEST_ADDRESS})
   # Each group takes up to 15 s on 2 cores.
   set_tests_properties(release.installer.${group} PROPERTIES
     ENVIRONMENT "${WIN_TEST_ENV}" TIMEOUT ${WIN_SCRIPT_TEST_TIMEOUT}

@@ -17,7 +17,8 @@ as written, quoted /D= forms too) or through its pages and checks:
   changelog, the licence and the notices, as in the zip), nothing else;
 - the one entry in the list of installed programs: name, version,
   publisher, icon, size, uninstall commands, HelpLink (only where the
-  project's address is set), the folders in the order shown (newest host
+  project's address is set: once, a setup built again with a stand-in
+  address), the folders in the order shown (newest host
   first) and the folders the user left out;
 - for the cases that say so, the uninstall: the entry's quiet command
   (exit code 0, or 2 with a copy held open, the entry then kept), its
@@ -39,6 +40,7 @@ every Windows function it calls must be one that Windows XP SP3 exports.
 Usage: check_installer.py <group> <wine> <setup.exe> <stripped .fxt> <FINALE.EXE>
                           <sample document> <version> <LICENSE> <SETUPDRIVER.EXE>
                           <1.1.0 setup.exe> <texts folder> <template> <help link>
+                          <setup.exe with an address> <that address>
 """
 import os
 import re
@@ -229,6 +231,9 @@ CASES = [
     dict(group="silent", name="only hosts with a program and Plug-ins, no 64-bit one",
          hosts=MIXED_HOSTS, options="/S",
          installed=["pf:Finale 2014.5", "pf:Finale 2012", "pf:Finale 2010"]),
+    dict(group="silent", name="with the project's address set: the entry's HelpLink",
+         hosts=TWO_HOSTS, options="/S /D=" + folder("pf:Finale 2012"),
+         installed=["pf:Finale 2012"], with_address=True),
     dict(group="silent", name="a host beside Findemo.exe, the demo edition",
          hosts=[H("pf", "Finale 2014.5"), H("pf", "Finale 2012", program="Findemo.exe")],
          options="/S", installed=BOTH),
@@ -498,7 +503,7 @@ def check_installed(prefix, case, before, run):
         "QuietUninstallString": '"%s" /S _?=%s' % (uninstaller, UNINSTALLER_FOLDER),
         "NoModify": 1,
         "NoRepair": 1,
-        "HelpLink": run.help_link or None,
+        "HelpLink": (run.test_address if case.get("with_address") else run.help_link) or None,
     }
     for key, value in wanted.items():
         if entry.get(key) != value:
@@ -663,7 +668,8 @@ class Run:
 
     def __init__(self, args):
         (self.wine, self.setup, fxt, self.finale, self.sample, self.version, licence,
-         self.driver, self.setup_110, texts, self.template, self.help_link) = args
+         self.driver, self.setup_110, texts, self.template, self.help_link,
+         self.setup_with_address, self.test_address) = args
         self.holder = re.search(r"^Copyright \(c\) \d+ (.+)$", open(licence).read(),
                                 re.M).group(1)
         self.built = open(fxt, "rb").read()
@@ -690,7 +696,8 @@ def run_case(prefix, case, run):
         options = "(pages)"
     else:
         options = case["options"]
-        code = prefix.run_setup(run.setup, options)
+        setup = run.setup_with_address if case.get("with_address") else run.setup
+        code = prefix.run_setup(setup, options)
     if case.get("refused"):
         if code != 2:
             fail(case["name"], "setup %s ended with %d, expected 2" % (options, code))
@@ -708,7 +715,7 @@ def run_case(prefix, case, run):
 
 def main():
     group = sys.argv[1]
-    run = Run(sys.argv[2:14])
+    run = Run(sys.argv[2:16])
     started = time.monotonic()
     if group == "script":
         count = check_script(run.template)
