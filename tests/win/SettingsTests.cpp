@@ -118,6 +118,23 @@ TEST_F(SettingsFile, SavingUnchangedValuesDoesNotWriteTheFile) {
   EXPECT_FALSE(Loaded().multiMeasureRests);
 }
 
+// What the guide tells users: a file deleted while the host runs comes back
+// only when a setting changes, and then with every setting.
+TEST_F(SettingsFile, AFileDeletedWhileInUseIsWrittenAgainOnlyWithAChange) {
+  FCSettingsFile file;
+  file.Load();
+  file.values.placements[FCSettingsFile::kCopyDialog] = At(100, 120, 500, 300);
+  ASSERT_TRUE(file.Save());
+  ASSERT_TRUE(DeleteFileW(TestSettingsFolder().SettingsFile().c_str()));
+  ASSERT_TRUE(file.Save());
+  EXPECT_FALSE(SettingsFileExists());
+  file.values.multiMeasureRests = false;
+  ASSERT_TRUE(file.Save());
+  const Values read = Loaded();
+  EXPECT_FALSE(read.multiMeasureRests);
+  EXPECT_EQ(Describe(read.placements[FCSettingsFile::kCopyDialog]), "100,120 500x300");
+}
+
 std::string RandomBytes(uint32_t seed, int count) {
   copytest::SeededRandom random(seed);
   std::string bytes;
