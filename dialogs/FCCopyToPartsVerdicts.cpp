@@ -123,3 +123,33 @@ bool FCCopyToPartsVerdicts::CanCopy(const std::vector<bool>& selected) const {
       return true;
   return false;
 }
+
+std::vector<FCPart*> FCCopyToPartsVerdicts::ChooseForCopy(
+    const std::vector<bool>& selected, const FCParts& among, const std::u16string& sourceName,
+    std::vector<std::u16string>& leftOut) const {
+  std::vector<FCPart*> chosen;
+  FCString name;
+  for (size_t row = 0; row < selected.size() && row < rowIDs.size(); ++row) {
+    if (!selected[row]) continue;
+    FCPart* part = FindPart(among, rowIDs[row]);
+    if (part == nullptr || row >= verdicts.size()) continue;
+    const RowVerdict& known = verdicts[row];
+    if (known.state != FCCopyToPartsPresenter::kKnown || known.verdict.IsReady()) {
+      chosen.push_back(part);
+      continue;
+    }
+    part->GetDisplayName(name);
+    leftOut.push_back(FCCopyToPartsPresenter::VerdictLine(
+        name.GetUTF16() != nullptr ? std::u16string(name.GetUTF16()) : std::u16string(), sourceName,
+        known.verdict));
+  }
+  return chosen;
+}
+
+FCPart* FCCopyToPartsVerdicts::FindPart(const FCParts& among, uint16_t partID) {
+  for (int32_t index = 0; index < among.GetCount(); ++index) {
+    FCPart* part = among.GetItemAt(index);
+    if (part != nullptr && part->GetPartID() == partID) return part;
+  }
+  return nullptr;
+}

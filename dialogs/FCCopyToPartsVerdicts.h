@@ -75,6 +75,16 @@ class FCCopyToPartsVerdicts {
   // and a selected part is ready or not known yet (the copy judges every
   // part again before it writes it).
   bool CanCopy(const std::vector<bool>& selected) const;
+  // The parts a copy of this selection takes, found by ID among the copy's
+  // own parts: every selected part but those known not to be ready (one
+  // being checked again is judged afresh by the copy). `leftOut` gets the
+  // verdict line of each part left out ("Horn — 2 staves (Flute has 1)").
+  std::vector<FCPart*> ChooseForCopy(const std::vector<bool>& selected, const FCParts& among,
+                                     const std::u16string& sourceName,
+                                     std::vector<std::u16string>& leftOut) const;
+
+  // The part of this ID among those given, or null.
+  static FCPart* FindPart(const FCParts& among, uint16_t partID);
 
   uint16_t GetSourceID() const { return sourceID; }
   bool WithRests() const { return withRests; }

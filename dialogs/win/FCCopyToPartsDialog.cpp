@@ -126,14 +126,6 @@ FCJudgingPace::Place FCCopyToPartsDialog::ActivePlace() const {
   return active == windowHandle ? FCJudgingPace::kTheDialog : FCJudgingPace::kTheHost;
 }
 
-FCPart* FCCopyToPartsDialog::FindPart(const FCParts& among, uint16_t partID) {
-  for (int32_t index = 0; index < among.GetCount(); ++index) {
-    FCPart* part = among.GetItemAt(index);
-    if (part != nullptr && part->GetPartID() == partID) return part;
-  }
-  return nullptr;
-}
-
 uint16_t FCCopyToPartsDialog::SelectedSourceID() {
   const int32_t row = sourceList->GetSelectedItem();
   if (row < 0 || row >= static_cast<int32_t>(sourceRows.size())) return 0;
@@ -149,7 +141,7 @@ void FCCopyToPartsDialog::Judge() {
   }
   // A part renamed in the host ends the report of the last copy.
   if (verdicts.ReadNames(parts)) copyReport.clear();
-  FCPart* source = sourceID != 0 ? FindPart(parts, sourceID) : nullptr;
+  FCPart* source = sourceID != 0 ? FCCopyToPartsVerdicts::FindPart(parts, sourceID) : nullptr;
   ShowSourceRows(verdicts.SourceRows(parts), source != nullptr ? sourceID : 0);
 
   std::vector<FCPart*> targets;
@@ -250,10 +242,15 @@ void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
   RowsChanged(targetList);
 }
 
-void FCCopyToPartsDialog::UpdateStatus() {
+std::vector<bool> FCCopyToPartsDialog::SelectedRows() {
   std::vector<bool> selected;
   for (size_t row = 0; row < targetRows.size(); ++row)
     selected.push_back(targetList->IsItemSelected(static_cast<int32_t>(row)));
+  return selected;
+}
+
+void FCCopyToPartsDialog::UpdateStatus() {
+  const std::vector<bool> selected = SelectedRows();
   // A copy is reported until the source, the rests choice or the selected
   // parts change; working the verdicts out again after it changes none.
   if (!copyReport.empty() &&
@@ -384,7 +381,7 @@ void FCCopyToPartsDialog::CopyToParts() {
     // parts may be reloaded by the timer while a message box is open.
     FCParts copyParts;
     LoadSortedParts(copyParts);
-    FCPart* source = FindPart(copyParts, verdicts.GetSourceID());
+    FCPart* source = FCCopyToPartsVerdicts::FindPart(copyParts, verdicts.GetSourceID());
     if (source == nullptr) {
       Beep();
       return;
@@ -395,19 +392,8 @@ void FCCopyToPartsDialog::CopyToParts() {
                                  [this](const std::u16string& text) { ShowStatusNow(text); });
     handler.session = &session;
     std::vector<std::u16string> notReady;
-    for (size_t row = 0; row < targetRows.size(); ++row) {
-      if (!targetList->IsItemSelected(static_cast<int32_t>(row))) continue;
-      FCPart* part = FindPart(copyParts, targetRows[row].partID);
-      if (part == nullptr || row >= verdicts.Verdicts().size()) continue;
-      const RowVerdict& known = verdicts.Verdicts()[row];
-      // Parts not known to be ready now are judged by the copy before it writes.
-      if (known.state != FCCopyToPartsPresenter::kKnown || known.verdict.IsReady()) {
-        handler.AddDestination(part);
-      } else {
-        notReady.push_back(
-            FCCopyToPartsPresenter::VerdictLine(NameOf(*part), sourceName, known.verdict));
-      }
-    }
+    for (FCPart* part : verdicts.ChooseForCopy(SelectedRows(), copyParts, sourceName, notReady))
+      handler.AddDestination(part);
     const int32_t count = handler.GetDestinationCount();
     if (count == 0) {
       Beep();

@@ -87,13 +87,13 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // The boxes after a copy: what the host did not accept, the parts not copied.
   void ReportCopy(const std::u16string& sourceName, const FCCopyToPartsBlockHandler& handler,
                   bool written, const std::vector<std::u16string>& notReadyBefore);
-  // The part of this ID among those given, or null.
-  static FCPart* FindPart(const FCParts& among, uint16_t partID);
   // Where the activation is now.
   FCJudgingPace::Place ActivePlace() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
   std::set<uint16_t> SelectedTargetIDs();
+  // A flag for each target row: selected or not.
+  std::vector<bool> SelectedRows();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;

@@ -142,6 +142,33 @@ TEST_F(CopyToPartsVerdicts, ASelectionIsCountedAsItsVerdictsStand) {
   EXPECT_FALSE(verdicts.CanCopy({false, true, true})) << "only parts known not to be ready";
 }
 
+// A copy takes every selected part but those known not to be ready: one
+// whose verdict is being checked again is judged afresh by the copy.
+TEST_F(CopyToPartsVerdicts, ACopyTakesTheSelectedPartsNotKnownToBeNotReady) {
+  verdicts.ReadNames(parts);
+  StartWithFlute();
+  while (verdicts.IsJudging()) verdicts.Continue(100000);
+  verdicts.TargetRows();
+  FCParts copyParts;
+  copyParts.LoadAll();
+
+  std::vector<std::u16string> leftOut;
+  std::vector<FCPart*> chosen =
+      verdicts.ChooseForCopy({true, true, false}, copyParts, u"Flute", leftOut);
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0]->GetPartID(), 2);
+  EXPECT_EQ(chosen[0], FCCopyToPartsVerdicts::FindPart(copyParts, 2)) << "the copy's own part";
+  EXPECT_EQ(leftOut, (std::vector<std::u16string>{u"Horns \u2014 2 staves (Flute has 1)"}));
+
+  // Asked again, every verdict is being checked: all selected parts go.
+  StartWithFlute();
+  verdicts.TargetRows();
+  leftOut.clear();
+  chosen = verdicts.ChooseForCopy({true, true, true}, copyParts, u"Flute", leftOut);
+  EXPECT_EQ(chosen.size(), 3u);
+  EXPECT_TRUE(leftOut.empty());
+}
+
 // Stopped, the judging holds no part: the parts may go, and the rows keep
 // what was known for the next start.
 TEST_F(CopyToPartsVerdicts, StoppedItLetsGoOfThePartsAndKeepsWhatWasKnown) {
