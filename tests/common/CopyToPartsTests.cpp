@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartJudging.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
