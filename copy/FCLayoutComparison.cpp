@@ -96,7 +96,8 @@ bool FCLayoutComparison::WalkStep(const __FCCollectionData& written) {
   }
   if (!differs) {
     // Beyond the source's count the copy deletes the part's record.
-    const __FCOther* source = dynamic_cast<const __FCOther*>(written.GetItemAt(walk.GetCount() - 1));
+    const __FCOther* source =
+        dynamic_cast<const __FCOther*>(written.GetItemAt(walk.GetCount() - 1));
     const __FCOther* stored = walk.Current();
     if (source == nullptr || stored == nullptr || !SameRecord(*stored, *source)) differs = true;
   }

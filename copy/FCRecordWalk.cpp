@@ -40,6 +40,4 @@ bool FCRecordWalk::Step() {
   return true;
 }
 
-const __FCOther* FCRecordWalk::Current() const {
-  return loaded ? scratch.get() : nullptr;
-}
+const __FCOther* FCRecordWalk::Current() const { return loaded ? scratch.get() : nullptr; }
