@@ -113,24 +113,38 @@ std::vector<FCPartVerdict> JudgedBothWays(FCPart* source, bool rests,
 // far as the effect goes (ready, already there, or refused).
 enum class Oracle { kWrites, kLeavesAsItIs, kRefuses };
 
+// The document with only the source and the part, shown: what a copy reads
+// and writes, without copying every other part for each question.
+SimDocument PairOf(const SimDocument& document, uint16_t source, uint16_t part) {
+  SimDocument pair;
+  pair.number = document.number;
+  pair.parts = {*document.FindPart(source), *document.FindPart(part)};
+  pair.currentPartID = part;
+  pair.entries = document.entries;
+  pair.maxLayers = document.maxLayers;
+  pair.shownLayers = document.shownLayers;
+  pair.staffSlots = document.staffSlots;
+  return pair;
+}
+
 Oracle AskOracle(const SimDocument& document, uint16_t source, uint16_t part, bool rests) {
-  SimDocument shown = document;
-  shown.currentPartID = part;
-  if (!copytest::ExpectCopy(shown, source, rests, hostVersionWord).result) return Oracle::kRefuses;
-  return copytest::CopyLeavesPartAsItIs(document, source, part, rests, hostVersionWord)
-             ? Oracle::kLeavesAsItIs
-             : Oracle::kWrites;
+  const SimDocument pair = PairOf(document, source, part);
+  const copytest::ExpectedCopy expected =
+      copytest::ExpectCopy(pair, source, rests, hostVersionWord);
+  if (!expected.result) return Oracle::kRefuses;
+  return *expected.document.FindPart(part) == *pair.FindPart(part) ? Oracle::kLeavesAsItIs
+                                                                   : Oracle::kWrites;
 }
 
 ::testing::AssertionResult AgreesWithOracle(const FCPartVerdict& verdict, Oracle oracle) {
-  const bool agrees = verdict.kind == FCPartVerdict::kUnavailable ||
-                      (oracle == Oracle::kWrites && verdict.IsReady()) ||
-                      (oracle == Oracle::kLeavesAsItIs && verdict.HasLayoutAlready()) ||
-                      (oracle == Oracle::kRefuses && !verdict.IsReady() &&
-                       !verdict.HasLayoutAlready());
+  const bool agrees =
+      verdict.kind == FCPartVerdict::kUnavailable ||
+      (oracle == Oracle::kWrites && verdict.IsReady()) ||
+      (oracle == Oracle::kLeavesAsItIs && verdict.HasLayoutAlready()) ||
+      (oracle == Oracle::kRefuses && !verdict.IsReady() && !verdict.HasLayoutAlready());
   if (agrees) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "verdict kind " << verdict.kind << ", oracle "
-                                       << static_cast<int>(oracle);
+  return ::testing::AssertionFailure()
+         << "verdict kind " << verdict.kind << ", oracle " << static_cast<int>(oracle);
 }
 
 class CopyEffect : public HostTestFixture {
@@ -200,7 +214,8 @@ TEST_F(CopyEffect, AfterACopyEveryCopiedPartAlreadyHasTheLayoutAndASecondCopyWri
     EXPECT_EQ(again.handler.GetWrittenCount(), 0);
     EXPECT_EQ(again.handler.GetAlreadyCount(), rests ? 2 : 3);
     for (int32_t index = 0; index < again.handler.GetDestinationCount(); ++index)
-      EXPECT_EQ(again.handler.GetDestination(index)->verdict.kind, after[static_cast<size_t>(index)].kind);
+      EXPECT_EQ(again.handler.GetDestination(index)->verdict.kind,
+                after[static_cast<size_t>(index)].kind);
     EXPECT_EQ(Host().Documents().Current(), copied);
     EXPECT_EQ(Host().Edits().UndoStack().size(), 1u);
     EXPECT_EQ(Host().Edits().CancelledCount(), 1u);
@@ -303,7 +318,9 @@ const ChangeCase kChangeCases[] = {
      },
      FCPartVerdict::kReady},
     {"ARestLess", true,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(Key(simhost::kTagMultiMeasureRest, 41)); },
+     [](SimPart& oboe, SimDocument&) {
+       oboe.records.erase(Key(simhost::kTagMultiMeasureRest, 41));
+     },
      FCPartVerdict::kReady},
     // The rests count only when they are copied.
     {"ARestByteWithoutRests", false,
@@ -329,7 +346,8 @@ const ChangeCase kChangeCases[] = {
      FCPartVerdict::kAlreadyHasLayout},
     {"AMeasureTheSourceLacks", true,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagMeasure, 49)] = std::vector<uint8_t>(simhost::kMeasureSize30, 1);
+       oboe.records[Key(simhost::kTagMeasure, 49)] =
+           std::vector<uint8_t>(simhost::kMeasureSize30, 1);
      },
      FCPartVerdict::kAlreadyHasLayout},
     {"AMeasureThePartLacks", true,
@@ -573,7 +591,8 @@ TEST_F(CopyEffect, OnGeneratedDocumentsTheEffectIsWhatTheCopyDoes) {
       for (size_t index = 0; index < targets.size(); ++index) {
         const uint16_t id = targetIDs[index];
         const FCPartVerdict& verdict = verdicts[index];
-        EXPECT_TRUE(AgreesWithOracle(verdict, AskOracle(now, sourceID, id, rests))) << "part " << id;
+        EXPECT_TRUE(AgreesWithOracle(verdict, AskOracle(now, sourceID, id, rests)))
+            << "part " << id;
         if (round == 1 && written[index] && !settings.hostile) {
           EXPECT_TRUE(verdict.HasLayoutAlready()) << "part " << id;
         }
@@ -581,7 +600,8 @@ TEST_F(CopyEffect, OnGeneratedDocumentsTheEffectIsWhatTheCopyDoes) {
         if (!verdict.IsReady() && !verdict.HasLayoutAlready()) continue;
         const SimPart& part = *now.FindPart(id);
         const size_t pages = copytest::LoadedRecordCount(source.records, simhost::kTagPage);
-        const size_t systems = copytest::LoadedRecordCount(source.records, simhost::kTagStaffSystem);
+        const size_t systems =
+            copytest::LoadedRecordCount(source.records, simhost::kTagStaffSystem);
         const size_t partPages = copytest::LoadedRecordCount(part.records, simhost::kTagPage);
         const size_t partSystems =
             copytest::LoadedRecordCount(part.records, simhost::kTagStaffSystem);
@@ -623,6 +643,25 @@ TEST_F(CopyEffect, OnGeneratedDocumentsTheEffectIsWhatTheCopyDoes) {
   EXPECT_GT(asNow, 0);
 }
 
+// Two systems from the same measure: the copy saves both freeze records
+// under that measure, and the second is the one the part keeps.
+TEST_F(CopyEffect, OfFreezeRecordsUnderOneAddressTheLastSavedCounts) {
+  DocumentBuilder builder;
+  builder.Score().Staves({1, 2}).Pages(1).Measures(24).Systems(1, 24);
+  builder.Part(1, "Flute").Staves({1}).Pages(2).Measures(24).System(1, 1, 9).System(2, 1, 13);
+  builder.Part(1, "Flute").System(3, 13, 25);
+  builder.Part(2, "Oboe").Staves({2}).Pages(2).Measures(24).Systems(3, 8);
+  builder.CurrentPart(2);
+  Host().Documents().Open(builder.Build());
+  ASSERT_TRUE(copytest::RunCopy(1, false).result);
+  ASSERT_EQ(Part(2).records.at(Key(simhost::kTagFreezeSystem, 1)).at(0), 13);
+  LoadedParts loaded;
+  const std::vector<FCPartVerdict> verdicts =
+      JudgedBothWays(loaded.Find(1), false, {loaded.Find(2)}, 10);
+  EXPECT_TRUE(verdicts[0].HasLayoutAlready());
+  EXPECT_TRUE(AgreesWithOracle(verdicts[0], AskOracle(Host().Documents().Current(), 1, 2, false)));
+}
+
 // Reading for the effect ----------------------------------------------------------
 
 TEST_F(CopyEffect, JudgingTheEffectReadsTheHostOnlyAndRestoresTheShownPart) {
@@ -652,7 +691,8 @@ TEST_F(CopyEffect, AnOpenSystemsCountIsSpreadOverSlices) {
   builder.CurrentPart(2);
   Host().Documents().Open(builder.Build());
   LoadedParts loaded;
-  const std::vector<FCPartVerdict> before = JudgedBothWays(loaded.Find(1), false, {loaded.Find(2)}, 1);
+  const std::vector<FCPartVerdict> before =
+      JudgedBothWays(loaded.Find(1), false, {loaded.Find(2)}, 1);
   EXPECT_TRUE(before[0].IsReady());
   ASSERT_TRUE(copytest::RunCopy(1, false).result);
   FCPartJudging judging;
@@ -673,7 +713,8 @@ TEST_F(CopyEffect, AnOpenSystemsCountIsSpreadOverSlices) {
 // The edit's name -----------------------------------------------------------------------
 
 struct NamedCopy {
-  NamedCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts) : handler(source, rests) {
+  NamedCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
+      : handler(source, rests) {
     for (FCPart* part : parts) handler.AddDestination(part);
   }
   bool Run() {
@@ -692,8 +733,8 @@ struct NameCase {
   const char* name;
   std::vector<uint16_t> copiedBefore;  // parts given Flute's layout first
   std::vector<uint16_t> destinations;
-  std::vector<int32_t> named;         // the counts named, run by run
-  const char16_t* undoName;           // null: no edit stays
+  std::vector<int32_t> named;  // the counts named, run by run
+  const char16_t* undoName;    // null: no edit stays
   std::vector<uint16_t> written;
 };
 
@@ -734,14 +775,16 @@ TEST_P(CopyEffectNames, TheEditIsNamedForThePartsWritten) {
   // Each part written is what a copy onto it alone gives it; the others are
   // as they were.
   for (uint16_t id : {2, 3, 4, 5}) {
-    const bool isWritten = std::find(row.written.begin(), row.written.end(), id) != row.written.end();
+    const bool isWritten =
+        std::find(row.written.begin(), row.written.end(), id) != row.written.end();
     if (!isWritten) {
       EXPECT_EQ(Part(id), *before.FindPart(id)) << "part " << id;
       continue;
     }
     SimDocument shown = before;
     shown.currentPartID = id;
-    EXPECT_EQ(Part(id), *copytest::ExpectCopy(shown, 1, true, hostVersionWord).document.FindPart(id))
+    EXPECT_EQ(Part(id),
+              *copytest::ExpectCopy(shown, 1, true, hostVersionWord).document.FindPart(id))
         << "part " << id;
   }
   EXPECT_EQ(Host().Documents().Current().currentPartID, 2);
@@ -751,10 +794,15 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, CopyEffectNames,
     ::testing::Values(
         NameCase{"EveryPartReady", {}, {2, 5}, {2}, u"Copy Layout (from Flute to 2 parts)", {2, 5}},
-        NameCase{"OneAlreadyThere", {2}, {2, 5}, {2, 1}, u"Copy Layout (from Flute to 1 part)", {5}},
-        NameCase{"OneNotReady", {}, {2, 4, 5}, {3, 2}, u"Copy Layout (from Flute to 2 parts)",
-                 {2, 5}},
-        NameCase{"TheLastNotReady", {}, {5, 2, 3}, {3, 2}, u"Copy Layout (from Flute to 2 parts)",
+        NameCase{
+            "OneAlreadyThere", {2}, {2, 5}, {2, 1}, u"Copy Layout (from Flute to 1 part)", {5}},
+        NameCase{
+            "OneNotReady", {}, {2, 4, 5}, {3, 2}, u"Copy Layout (from Flute to 2 parts)", {2, 5}},
+        NameCase{"TheLastNotReady",
+                 {},
+                 {5, 2, 3},
+                 {3, 2},
+                 u"Copy Layout (from Flute to 2 parts)",
                  {5, 2}},
         NameCase{"NoneToWrite", {2, 5}, {2, 4, 5}, {3}, nullptr, {}}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
@@ -807,17 +855,14 @@ TEST_F(CopyEffect, ACancelledCopyIsNotRunAgain) {
 
 // 41 parts over 2,000 measures, every other part already with Part 1's
 // layout (as a copy onto it alone leaves it): each slice of 4,000 host calls
-// keeps its budget, and the verdicts are those of judging at once.
+// keeps its budget, and every part gets its verdict.
 TEST_F(CopyEffect, EverySliceKeepsItsBudgetOnTheLargestScore) {
   const copytest::OrchestraShape shape;
   SimDocument document = copytest::LargeOrchestra(shape).Build();
   for (uint16_t id = 3; id <= shape.parts; id += 2) {
     if (id % shape.notesEvery == 0) continue;
-    // The copy onto the part alone, from a document of the two parts.
-    SimDocument pair;
-    pair.parts = {*document.FindPart(1), *document.FindPart(id)};
-    pair.entries = document.entries;
-    pair.currentPartID = id;
+    // The copy onto the part alone.
+    const SimDocument pair = PairOf(document, 1, id);
     *document.FindPart(id) =
         *copytest::ExpectCopy(pair, 1, true, hostVersionWord).document.FindPart(id);
   }
@@ -846,19 +891,16 @@ TEST_F(CopyEffect, EverySliceKeepsItsBudgetOnTheLargestScore) {
       EXPECT_GE(slices[index], kBudget * 9 / 10) << "slice " << index;
     }
   }
-  std::vector<FCPartVerdict> atOnce;
-  JudgeParts(loaded.Find(1), true, targets, atOnce, true);
   int already = 0;
   for (size_t index = 0; index < targets.size(); ++index) {
     const FCPartVerdict* verdict = judging.GetVerdict(static_cast<int32_t>(index));
     ASSERT_NE(verdict, nullptr);
-    EXPECT_EQ(verdict->kind, atOnce[index].kind) << "part " << index + 2;
-    EXPECT_EQ(verdict->partPageCount, atOnce[index].partPageCount);
     const uint16_t id = static_cast<uint16_t>(index + 2);
     if (id % shape.notesEvery == 0) {
       EXPECT_EQ(verdict->kind, FCPartVerdict::kEntriesUnderRests) << "part " << id;
     } else {
-      EXPECT_EQ(verdict->kind, id % 2 == 1 ? FCPartVerdict::kAlreadyHasLayout : FCPartVerdict::kReady)
+      EXPECT_EQ(verdict->kind,
+                id % 2 == 1 ? FCPartVerdict::kAlreadyHasLayout : FCPartVerdict::kReady)
           << "part " << id;
     }
     if (verdict->HasLayoutAlready()) ++already;

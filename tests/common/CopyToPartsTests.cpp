@@ -505,6 +505,9 @@ TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGet
 
     std::vector<FCPartVerdict> verdicts;
     JudgeParts(loaded.Find(sourceID), rests, destinations, verdicts);
+    // The copy judges each part with its effect as it writes it.
+    std::vector<FCPartVerdict> effects;
+    JudgeParts(loaded.Find(sourceID), rests, destinations, effects, true);
     ASSERT_EQ(Host().Documents().Current(), document) << "seed " << seed << ": verdicts wrote";
 
     SeveralCopy copy(loaded.Find(sourceID), rests, destinations);
@@ -521,11 +524,15 @@ TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGet
       const FCCopyToPartsBlockHandler::Destination* done =
           copy.handler.GetDestination(static_cast<int32_t>(index));
       ASSERT_NE(done, nullptr);
+      const bool leaves =
+          copytest::CopyLeavesPartAsItIs(document, sourceID, id, rests, hostVersionWord);
       EXPECT_EQ(verdicts[index].IsReady(), expected.result) << "seed " << seed << ", part " << id;
-      EXPECT_EQ(done->verdict.kind, verdicts[index].kind) << "seed " << seed << ", part " << id;
+      EXPECT_EQ(effects[index].IsReady(), expected.result && !leaves)
+          << "seed " << seed << ", part " << id;
+      EXPECT_EQ(done->verdict.kind, effects[index].kind) << "seed " << seed << ", part " << id;
       EXPECT_EQ(done->verdict.blockedMeasures, verdicts[index].blockedMeasures);
-      EXPECT_EQ(done->written, expected.result) << "seed " << seed << ", part " << id;
-      if (expected.result) {
+      EXPECT_EQ(done->written, expected.result && !leaves) << "seed " << seed << ", part " << id;
+      if (done->written) {
         *expectedAfter.FindPart(id) = *expected.document.FindPart(id);
         EXPECT_EQ(NumbersOf(done->refused), NumbersOf(expected.refused))
             << "seed " << seed << ", part " << id;

@@ -97,12 +97,45 @@ bool JudgeEveryPartInSlices() {
   return false;
 }
 
+// The several-parts copy named for the parts it writes: Horn and Viola are
+// not ready, so the first run, named for all three, is cancelled and the
+// copy runs again for Oboe.
+bool CopySeveralPartsNamedForThem() {
+  FCParts parts;
+  parts.LoadAll();
+  FCCopyToPartsBlockHandler handler(parts.GetItemAt(1), true);
+  for (int32_t index = 2; index < parts.GetCount(); ++index)
+    handler.AddDestination(parts.GetItemAt(index));
+  return handler.RunInOneEdit([](int32_t count, FCString& name) {
+    name.SetCString("Copy Layout (from Flute to ");
+    name.AppendInteger(count);
+    name.AppendCString(" parts)");
+  });
+}
+
+// The verdicts with the copy's effect, at once and a few steps at a time.
+bool JudgeTheEffectOnEveryPart(uint32_t budget) {
+  FCParts parts;
+  parts.LoadAll();
+  std::vector<FCPart*> others;
+  for (int32_t index = 2; index < parts.GetCount(); ++index)
+    others.push_back(parts.GetItemAt(index));
+  FCPartJudging judging;
+  judging.Start(parts.GetItemAt(1), true, others, true);
+  while (!judging.Continue(budget)) {
+  }
+  return false;
+}
+
 const Work kWork[] = {
     {"OnePartCopy", [] { return CopyOnePart(1, true); }},
     {"RefusedOnePartCopy", [] { return CopyOnePart(4, false); }},  // Viola has two staves
     {"SeveralPartsCopy", CopySeveralParts},
+    {"SeveralPartsCopyNamedForThem", CopySeveralPartsNamedForThem},
     {"Verdicts", JudgeEveryPart},
     {"VerdictsInSlices", JudgeEveryPartInSlices},
+    {"EffectVerdicts", [] { return JudgeTheEffectOnEveryPart(UINT32_MAX); }},
+    {"EffectVerdictsInSlices", [] { return JudgeTheEffectOnEveryPart(20); }},
 };
 
 std::ostream& operator<<(std::ostream& out, const Work& work) { return out << work.name; }

@@ -49,14 +49,22 @@ struct LoadedParts {
 ::testing::AssertionResult SameVerdict(const FCPartVerdict& actual, const FCPartVerdict& expected) {
   if (actual.kind == expected.kind && actual.sourceStaffCount == expected.sourceStaffCount &&
       actual.partStaffCount == expected.partStaffCount &&
-      actual.blockedMeasures == expected.blockedMeasures)
+      actual.blockedMeasures == expected.blockedMeasures &&
+      actual.sourcePageCount == expected.sourcePageCount &&
+      actual.sourceSystemCount == expected.sourceSystemCount &&
+      actual.partPageCount == expected.partPageCount &&
+      actual.partSystemCount == expected.partSystemCount)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "kind " << actual.kind << " (expected " << expected.kind << "), staves "
          << actual.partStaffCount << "/" << actual.sourceStaffCount << " (expected "
          << expected.partStaffCount << "/" << expected.sourceStaffCount << "), blocked "
          << ::testing::PrintToString(actual.blockedMeasures) << " (expected "
-         << ::testing::PrintToString(expected.blockedMeasures) << ")";
+         << ::testing::PrintToString(expected.blockedMeasures) << "), pages and systems "
+         << actual.partPageCount << ", " << actual.partSystemCount << " of "
+         << actual.sourcePageCount << ", " << actual.sourceSystemCount << " (expected "
+         << expected.partPageCount << ", " << expected.partSystemCount << " of "
+         << expected.sourcePageCount << ", " << expected.sourceSystemCount << ")";
 }
 
 size_t Writes(const simhost::CallLog& log) {
@@ -127,6 +135,7 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
   int slicedRuns = 0;
   int ready = 0;
   int notReady = 0;
+  int withEffect = 0;
   for (uint32_t seed = 18001u; seed < 18001u + 40; ++seed) {
     Random random(seed);
     simhost::GeneratorSettings settings;
@@ -141,6 +150,8 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
     const bool rests = random.Chance(70);
     const uint32_t budgets[] = {1, 40, 300, 100000};
     const uint32_t budget = budgets[random.Range(0, 3)];
+    const bool effect = random.Chance(50);
+    if (effect) ++withEffect;
 
     Host().Reset();
     Host().Documents().Open(document);
@@ -153,9 +164,9 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
     const std::vector<FCPart*> targets = loaded.AllBut(sourceID);
 
     std::vector<FCPartVerdict> atOnce;
-    JudgeParts(loaded.Find(sourceID), rests, targets, atOnce);
+    JudgeParts(loaded.Find(sourceID), rests, targets, atOnce, effect);
     FCPartJudging judging;
-    judging.Start(loaded.Find(sourceID), rests, targets);
+    judging.Start(loaded.Find(sourceID), rests, targets, effect);
     const Slices slices = JudgeInSlices(judging, budget);
     if (slices.count > 1) ++slicedRuns;
     for (size_t i = 1; i < slices.calls.size(); ++i)
@@ -174,13 +185,20 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
       shown.currentPartID = id;
       const copytest::ExpectedCopy expected =
           copytest::ExpectCopy(shown, sourceID, rests, hostVersionWord);
+      // With the effect, a part the copy would leave as it is is not ready.
+      const bool leaves =
+          effect && copytest::CopyLeavesPartAsItIs(document, sourceID, id, rests, hostVersionWord);
       if (verdict->kind != FCPartVerdict::kUnavailable) {
-        EXPECT_EQ(verdict->IsReady(), expected.result) << "seed " << seed << ", part " << id;
+        EXPECT_EQ(verdict->IsReady(), expected.result && !leaves)
+            << "seed " << seed << ", part " << id;
+        EXPECT_EQ(verdict->HasLayoutAlready(), leaves) << "seed " << seed << ", part " << id;
       }
+      EXPECT_EQ(verdict->HasCounts(), effect && (verdict->IsReady() || leaves));
       verdict->IsReady() ? ++ready : ++notReady;
     }
   }
   EXPECT_GT(slicedRuns, 10);
+  EXPECT_GT(withEffect, 10);
   EXPECT_GT(ready, 20);
   EXPECT_GT(notReady, 10);
 }
