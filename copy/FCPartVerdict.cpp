@@ -62,15 +62,6 @@ void FCPartVerdict::DescribeEffect(const FCString& sourceName, FCString& text) c
   text.AppendCString(")");
 }
 
-void FCPartVerdict::AppendAlreadyHave(int32_t count, const FCString& sourceName, FCString& text) {
-  if (count <= 0) return;
-  text.AppendCString("; ");
-  text.AppendInteger(count);
-  text.AppendCString(count == 1 ? " already has " : " already have ");
-  text.AppendString(sourceName);
-  text.AppendCString("'s layout.");
-}
-
 void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
                                     FCString& title) const {
   switch (kind) {

@@ -42,10 +42,6 @@ class FCPartVerdict : public __FCBase {
   // known: "ready: 3 pages, 4 systems (now 5, 6)", "ready: 1 page, 1 system
   // (as now)".
   void DescribeEffect(const FCString& sourceName, FCString& text) const;
-  // Appends what a status line says of the parts that already have the
-  // layout: "; 1 already has Flute's layout." or "; 2 already have Flute's
-  // layout."; nothing for none.
-  static void AppendAlreadyHave(int32_t count, const FCString& sourceName, FCString& text);
   // Replaces both with the one-part copy's refusal, for the error box it
   // shows; the source part is asked for its name only when the text names it.
   // A ready or unavailable verdict empties both.

@@ -495,24 +495,9 @@ TEST_F(CopyEffect, ReadyRowsSayWhatTheCopyMakesOfThePart) {
   }
 }
 
-TEST_F(CopyEffect, TheStatusLineCountsThePartsThatAlreadyHaveTheLayout) {
+TEST_F(CopyEffect, VerdictsThatAreNotReadyReadAsTheyDid) {
   FCString flute;
   flute.SetCString("Flute");
-  const struct {
-    int32_t count;
-    const char16_t* text;
-  } cases[] = {
-      {0, u"1 of 4 selected parts is ready"},
-      {1, u"1 of 4 selected parts is ready; 1 already has Flute's layout."},
-      {2, u"1 of 4 selected parts is ready; 2 already have Flute's layout."},
-  };
-  for (const auto& c : cases) {
-    FCString status;
-    status.SetCString("1 of 4 selected parts is ready");
-    FCPartVerdict::AppendAlreadyHave(c.count, flute, status);
-    EXPECT_EQ(Text(status), c.text);
-  }
-  // Verdicts that are not ready read as they did.
   FCPartVerdict verdict;
   verdict.kind = FCPartVerdict::kStaffCountDiffers;
   verdict.partStaffCount = 2;
@@ -520,6 +505,9 @@ TEST_F(CopyEffect, TheStatusLineCountsThePartsThatAlreadyHaveTheLayout) {
   FCString text;
   verdict.DescribeEffect(flute, text);
   EXPECT_EQ(Text(text), u"2 staves (Flute has 1)");
+  verdict.kind = FCPartVerdict::kUnavailable;
+  verdict.DescribeEffect(flute, text);
+  EXPECT_EQ(Text(text), u"not in the current document");
   // Ready without the effect judged: no counts to tell.
   verdict = FCPartVerdict();
   verdict.DescribeEffect(flute, text);
