@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
@@ -480,13 +481,17 @@ void BM_LargeJudgeAll(benchmark::State& state) {
       static_cast<double>(large.targets.size());
   state.counters["host_calls"] = static_cast<double>(calls);
 }
+// 41 parts over 2,000 measures, with and without rests: 1.2.0's verdicts,
+// then the verdicts with the effect on the parts' own layouts and on parts
+// that already have the layout.
+void LargestScoreCases(benchmark::internal::Benchmark* benchmark) {
+  for (int rests : {1, 0})
+    for (const auto& effect : {std::make_pair(0, 0), std::make_pair(1, 0), std::make_pair(1, 1)})
+      benchmark->Args({41, 2000, rests, effect.first, effect.second});
+}
+
 BENCHMARK(BM_LargeJudgeAll)
-    ->Args({41, 2000, 1, 0, 0})
-    ->Args({41, 2000, 1, 1, 0})
-    ->Args({41, 2000, 1, 1, 1})
-    ->Args({41, 2000, 0, 0, 0})
-    ->Args({41, 2000, 0, 1, 0})
-    ->Args({41, 2000, 0, 1, 1})
+    ->Apply(LargestScoreCases)
     ->Args({41, 1000, 1, 0, 0})
     ->Args({41, 1000, 1, 1, 1})
     ->Args({41, 500, 1, 0, 0})
@@ -550,12 +555,7 @@ void BM_LargeJudgeInSlices(benchmark::State& state) {
   state.counters["longest_slice_ms"] = longest;
 }
 BENCHMARK(BM_LargeJudgeInSlices)
-    ->Args({41, 2000, 1, 0, 0})
-    ->Args({41, 2000, 1, 1, 0})
-    ->Args({41, 2000, 1, 1, 1})
-    ->Args({41, 2000, 0, 0, 0})
-    ->Args({41, 2000, 0, 1, 0})
-    ->Args({41, 2000, 0, 1, 1})
+    ->Apply(LargestScoreCases)
     ->Args({41, 1000, 1, 1, 1})
     ->Args({21, 2000, 1, 1, 1})
     ->ArgNames({"parts", "measures", "rests", "effect", "laid_out"})

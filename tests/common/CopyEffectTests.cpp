@@ -24,12 +24,16 @@
 #include "simhost/DocumentGenerator.h"
 #include "tests/common/CopyOracle.h"
 #include "tests/common/CopyProperties.h"
+#include "tests/common/DocumentTestSupport.h"
 #include "tests/common/HostTestFixture.h"
 #include "tests/common/LargeOrchestra.h"
+#include "tests/common/LoadedParts.h"
 #include "tests/common/SeededRandom.h"
 
 namespace {
 
+using copytest::LoadedParts;
+using copytest::SeveralCopy;
 using simhost::DocumentBuilder;
 using simhost::RecordKey;
 using simhost::SimDocument;
@@ -44,44 +48,6 @@ std::u16string Widen(const std::string& text) { return std::u16string(text.begin
 size_t Writes(const simhost::CallLog& log) {
   return log.Count("FX_SaveEData") + log.Count("FX_DeleteEData") + log.Count("FX_CreateEData");
 }
-
-RecordKey Key(uint32_t tag, uint16_t number, uint16_t inci = 0) {
-  RecordKey key;
-  key.tag = tag;
-  key.number = number;
-  key.inci = inci;
-  return key;
-}
-
-// The parts of the current document, as the dialog holds them.
-struct LoadedParts {
-  LoadedParts() { parts.LoadAll(); }
-  FCPart* Find(uint16_t id) const {
-    for (int32_t index = 0; index < parts.GetCount(); ++index)
-      if (parts.GetItemAt(index)->GetPartID() == id) return parts.GetItemAt(index);
-    return nullptr;
-  }
-  std::vector<FCPart*> Find(const std::vector<uint16_t>& ids) const {
-    std::vector<FCPart*> found;
-    for (uint16_t id : ids) found.push_back(Find(id));
-    return found;
-  }
-  FCParts parts;
-};
-
-// The several-parts copy in one undo block, named as the dialog names it.
-struct SeveralCopy {
-  SeveralCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
-      : handler(source, rests) {
-    for (FCPart* part : parts) handler.AddDestination(part);
-    name.SetCString("Copy Layout (from Flute to several parts)");
-    result = block.Run(&handler, &name);
-  }
-  FCCopyToPartsBlockHandler handler;
-  FCUndoBlock block;
-  FCString name;
-  bool result = false;
-};
 
 // The verdicts with the effect, judged at once and in slices of `budget`
 // host calls; both must agree.
@@ -262,109 +228,115 @@ const ChangeCase kChangeCases[] = {
      FCPartVerdict::kAlreadyHasLayout},
     // Every record the copy writes.
     {"APageByte", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagPage, 2), 7, 0x10); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagPage, 2), 7, 0x10); },
      FCPartVerdict::kReady},
     {"AStaffSystemByte", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagStaffSystem, 4), 21, 0x01); },
+     [](SimPart& oboe, SimDocument&) {
+       FlipBit(oboe, KeyOf(simhost::kTagStaffSystem, 4), 21, 0x01);
+     },
      FCPartVerdict::kReady},
     {"AFreezeRecordByte", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagFreezeSystem, 9), 6, 0x80); },
+     [](SimPart& oboe, SimDocument&) {
+       FlipBit(oboe, KeyOf(simhost::kTagFreezeSystem, 9), 6, 0x80);
+     },
      FCPartVerdict::kReady},
     {"AStoredFreezeRecordByte", false,
      [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, Key(simhost::kTagFreezeSystem, 17), 0, 0x01);
+       FlipBit(oboe, KeyOf(simhost::kTagFreezeSystem, 17), 0, 0x01);
      },
      FCPartVerdict::kReady},
     {"AMeasureLeadValue", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 30), 1, 0x04); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 30), 1, 0x04); },
      FCPartVerdict::kReady},
     {"AMeasureLayoutFlag", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 7), 21, 0x08); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 7), 21, 0x08); },
      FCPartVerdict::kReady},
     {"AMeasureTrailingValue1", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 48), 26, 0x01); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 48), 26, 0x01); },
      FCPartVerdict::kReady},
     {"AMeasureTrailingValue2", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 1), 29, 0x40); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 1), 29, 0x40); },
      FCPartVerdict::kReady},
     {"ARestByte", true,
      [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, Key(simhost::kTagMultiMeasureRest, 20), 11, 0x02);
+       FlipBit(oboe, KeyOf(simhost::kTagMultiMeasureRest, 20), 11, 0x02);
      },
      FCPartVerdict::kReady},
     // Records the copy would create or delete.
     {"APageMore", false,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagPage, 4)] = std::vector<uint8_t>(simhost::kPageSize, 3);
+       oboe.records[KeyOf(simhost::kTagPage, 4)] = std::vector<uint8_t>(simhost::kPageSize, 3);
      },
      FCPartVerdict::kReady},
     {"APageLess", false,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(Key(simhost::kTagPage, 3)); },
+     [](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(simhost::kTagPage, 3)); },
      FCPartVerdict::kReady},
     {"AStaffSystemMore", false,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagStaffSystem, 7)] =
+       oboe.records[KeyOf(simhost::kTagStaffSystem, 7)] =
            std::vector<uint8_t>(simhost::kStaffSystemSize, 9);
      },
      FCPartVerdict::kReady},
     {"AFreezeRecordLess", false,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(Key(simhost::kTagFreezeSystem, 33)); },
+     [](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(simhost::kTagFreezeSystem, 33)); },
      FCPartVerdict::kReady},
     {"ARestMore", true,
      [](SimPart& oboe, SimDocument&) {
        std::vector<uint8_t> rest(simhost::kMultiMeasureRestSize, 0);
        rest[2] = 32;
-       oboe.records[Key(simhost::kTagMultiMeasureRest, 30)] = rest;
+       oboe.records[KeyOf(simhost::kTagMultiMeasureRest, 30)] = rest;
      },
      FCPartVerdict::kReady},
     {"ARestLess", true,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records.erase(Key(simhost::kTagMultiMeasureRest, 41));
+       oboe.records.erase(KeyOf(simhost::kTagMultiMeasureRest, 41));
      },
      FCPartVerdict::kReady},
     // The rests count only when they are copied.
     {"ARestByteWithoutRests", false,
      [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, Key(simhost::kTagMultiMeasureRest, 20), 11, 0x02);
+       FlipBit(oboe, KeyOf(simhost::kTagMultiMeasureRest, 20), 11, 0x02);
      },
      FCPartVerdict::kAlreadyHasLayout},
     {"ARestMoreWithoutRests", false,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagMultiMeasureRest, 30)] =
+       oboe.records[KeyOf(simhost::kTagMultiMeasureRest, 30)] =
            std::vector<uint8_t>(simhost::kMultiMeasureRestSize, 0);
      },
      FCPartVerdict::kAlreadyHasLayout},
     // Bytes and records that no copy writes.
     {"AMeasureFlagBitTheCopyLeaves", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 7), 20, 0x01); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 7), 20, 0x01); },
      FCPartVerdict::kAlreadyHasLayout},
     {"AMeasureFieldTheCopyLeaves", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 12), 10, 0xFF); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 12), 10, 0xFF); },
      FCPartVerdict::kAlreadyHasLayout},
     {"AMeasureByteOfTheLongLayoutOnly", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagMeasure, 12), 5, 0x20); },
+     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 12), 5, 0x20); },
      FCPartVerdict::kAlreadyHasLayout},
     {"AMeasureTheSourceLacks", true,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagMeasure, 49)] =
+       oboe.records[KeyOf(simhost::kTagMeasure, 49)] =
            std::vector<uint8_t>(simhost::kMeasureSize30, 1);
      },
      FCPartVerdict::kAlreadyHasLayout},
     {"AMeasureThePartLacks", true,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(Key(simhost::kTagMeasure, 48)); },
+     [](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(simhost::kTagMeasure, 48)); },
      FCPartVerdict::kAlreadyHasLayout},
     {"ASystemStaffByte", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, Key(simhost::kTagSystemStaff, 2), 9, 0x01); },
+     [](SimPart& oboe, SimDocument&) {
+       FlipBit(oboe, KeyOf(simhost::kTagSystemStaff, 2), 9, 0x01);
+     },
      FCPartVerdict::kAlreadyHasLayout},
     {"AFreezeRecordNoSystemStartsAt", true,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagFreezeSystem, 5)] =
+       oboe.records[KeyOf(simhost::kTagFreezeSystem, 5)] =
            std::vector<uint8_t>(simhost::kFreezeSystemSize, 2);
      },
      FCPartVerdict::kAlreadyHasLayout},
     {"APageNumberedZero", true,
      [](SimPart& oboe, SimDocument&) {
-       oboe.records[Key(simhost::kTagPage, 0)] = std::vector<uint8_t>(simhost::kPageSize, 4);
+       oboe.records[KeyOf(simhost::kTagPage, 0)] = std::vector<uint8_t>(simhost::kPageSize, 4);
      },
      FCPartVerdict::kAlreadyHasLayout},
     {"ANoteOutsideTheRests", true,
@@ -642,7 +614,7 @@ TEST_F(CopyEffect, OfFreezeRecordsUnderOneAddressTheLastSavedCounts) {
   builder.CurrentPart(2);
   Host().Documents().Open(builder.Build());
   ASSERT_TRUE(copytest::RunCopy(1, false).result);
-  ASSERT_EQ(Part(2).records.at(Key(simhost::kTagFreezeSystem, 1)).at(0), 13);
+  ASSERT_EQ(Part(2).records.at(KeyOf(simhost::kTagFreezeSystem, 1)).at(0), 13);
   LoadedParts loaded;
   const std::vector<FCPartVerdict> verdicts =
       JudgedBothWays(loaded.Find(1), false, {loaded.Find(2)}, 10);

@@ -23,10 +23,13 @@
 #include "tests/common/CopyOracle.h"
 #include "tests/common/CopyProperties.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/LoadedParts.h"
 #include "tests/common/SeededRandom.h"
 
 namespace {
 
+using copytest::LoadedParts;
+using copytest::SeveralCopy;
 using simhost::DocumentBuilder;
 using simhost::HostCallKind;
 using simhost::Refusal;
@@ -39,17 +42,6 @@ std::u16string Text(const FCString& text) {
 size_t Writes(const simhost::CallLog& log) {
   return log.Count("FX_SaveEData") + log.Count("FX_DeleteEData") + log.Count("FX_CreateEData");
 }
-
-// The parts of the current document, as the dialog holds them.
-struct LoadedParts {
-  LoadedParts() { parts.LoadAll(); }
-  FCPart* Find(uint16_t id) const {
-    for (int32_t index = 0; index < parts.GetCount(); ++index)
-      if (parts.GetItemAt(index)->GetPartID() == id) return parts.GetItemAt(index);
-    return nullptr;
-  }
-  FCParts parts;
-};
 
 class CopyToParts : public HostTestFixture {
  protected:
@@ -77,20 +69,6 @@ class CopyToParts : public HostTestFixture {
 };
 
 // Verdicts -------------------------------------------------------------------------
-
-// Runs the several-parts copy in one undo block.
-struct SeveralCopy {
-  SeveralCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
-      : handler(source, rests) {
-    for (FCPart* part : parts) handler.AddDestination(part);
-    name.SetCString("Copy Layout (from Flute to 3 parts)");
-    result = block.Run(&handler, &name);
-  }
-  FCCopyToPartsBlockHandler handler;
-  FCUndoBlock block;
-  FCString name;
-  bool result = false;
-};
 
 struct VerdictCase {
   uint16_t part;

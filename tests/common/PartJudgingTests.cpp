@@ -19,32 +19,14 @@
 #include "tests/common/CopyOracle.h"
 #include "tests/common/HostTestFixture.h"
 #include "tests/common/LargeOrchestra.h"
+#include "tests/common/LoadedParts.h"
 #include "tests/common/SeededRandom.h"
 
 namespace {
 
+using copytest::LoadedParts;
 using simhost::DocumentBuilder;
 using simhost::SimDocument;
-
-// The parts of the current document, as the dialog holds them.
-struct LoadedParts {
-  LoadedParts() { parts.LoadAll(); }
-  FCPart* Find(uint16_t id) const {
-    for (int32_t index = 0; index < parts.GetCount(); ++index)
-      if (parts.GetItemAt(index)->GetPartID() == id) return parts.GetItemAt(index);
-    return nullptr;
-  }
-  // Every part but the score and `except`, in list order.
-  std::vector<FCPart*> AllBut(uint16_t except) const {
-    std::vector<FCPart*> chosen;
-    for (int32_t index = 0; index < parts.GetCount(); ++index) {
-      FCPart* part = parts.GetItemAt(index);
-      if (part->GetPartID() != 0 && part->GetPartID() != except) chosen.push_back(part);
-    }
-    return chosen;
-  }
-  FCParts parts;
-};
 
 ::testing::AssertionResult SameVerdict(const FCPartVerdict& actual, const FCPartVerdict& expected) {
   if (actual.kind == expected.kind && actual.sourceStaffCount == expected.sourceStaffCount &&
