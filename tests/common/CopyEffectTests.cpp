@@ -35,7 +35,6 @@ namespace {
 using copytest::LoadedParts;
 using copytest::SeveralCopy;
 using simhost::DocumentBuilder;
-using simhost::RecordKey;
 using simhost::SimDocument;
 using simhost::SimPart;
 
@@ -138,6 +137,16 @@ class CopyEffect : public HostTestFixture {
   }
 
   SimPart& Part(uint16_t id) { return *Host().Documents().Current().FindPart(id); }
+
+  // A fresh host of that version with the orchestra open, and Flute's
+  // layout copied onto Oboe with the rests, by the one-part copy.
+  bool CopiedOntoOboe(uint32_t version) {
+    Host().Reset();
+    hostbridge::ResetForTesting();
+    hostVersionWord = version;
+    Host().Documents().Open(Orchestra().Build());
+    return copytest::RunCopy(1, true).result;
+  }
 };
 
 // After a copy -----------------------------------------------------------------------
@@ -194,11 +203,7 @@ TEST_F(CopyEffect, AfterACopyEveryCopiedPartAlreadyHasTheLayoutAndASecondCopyWri
 TEST_F(CopyEffect, AfterAOnePartCopyThePartAlreadyHasTheLayout) {
   for (const uint32_t version : {0x11000000u, 0x12050000u}) {
     SCOPED_TRACE(version);
-    Host().Reset();
-    hostbridge::ResetForTesting();
-    hostVersionWord = version;
-    Host().Documents().Open(Orchestra().Build());
-    ASSERT_TRUE(copytest::RunCopy(1, true).result);
+    ASSERT_TRUE(CopiedOntoOboe(version));
     LoadedParts loaded;
     const std::vector<FCPartVerdict> verdicts =
         JudgedBothWays(loaded.Find(1), true, loaded.Find({2, 5}), 25);
@@ -209,152 +214,92 @@ TEST_F(CopyEffect, AfterAOnePartCopyThePartAlreadyHasTheLayout) {
 
 // One changed byte ----------------------------------------------------------------
 
+typedef std::function<void(SimPart& oboe, SimDocument& document)> Change;
+
 struct ChangeCase {
   const char* name;
   bool rests;  // the rests choice of the judging and the copy that follows
-  std::function<void(SimPart& oboe, SimDocument& document)> change;
+  Change change;
   FCPartVerdict::Kind kind;  // Oboe's verdict after the change
 };
 
 std::ostream& operator<<(std::ostream& out, const ChangeCase& row) { return out << row.name; }
 
-void FlipBit(SimPart& part, const RecordKey& key, size_t offset, uint8_t bits) {
-  part.records.at(key).at(offset) ^= bits;
+// Bits of one byte of a record of Oboe's flipped.
+Change Flip(uint32_t tag, uint16_t number, size_t offset, uint8_t bits) {
+  return
+      [=](SimPart& oboe, SimDocument&) { oboe.records.at(KeyOf(tag, number)).at(offset) ^= bits; };
 }
 
+// A record of Oboe's stored anew: `size` bytes of `fill`, the word at 2
+// (a rest's end measure) set when given.
+Change Put(uint32_t tag, uint16_t number, size_t size, uint8_t fill, uint8_t word2 = 0) {
+  return [=](SimPart& oboe, SimDocument&) {
+    std::vector<uint8_t> bytes(size, fill);
+    if (word2 != 0) bytes[2] = word2;
+    oboe.records[KeyOf(tag, number)] = bytes;
+  };
+}
+
+Change Erase(uint32_t tag, uint16_t number) {
+  return [=](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(tag, number)); };
+}
+
+// A note entered on Oboe's staff (2).
+Change Note(int16_t measure, int16_t layer) {
+  return [=](SimPart&, SimDocument& document) {
+    document.entries[simhost::CellKey{2, measure, layer}] = {DocumentBuilder::MakeEntry(1, 5)};
+  };
+}
+
+using simhost::kTagFreezeSystem;
+using simhost::kTagMeasure;
+using simhost::kTagMultiMeasureRest;
+using simhost::kTagPage;
+using simhost::kTagStaffSystem;
+using simhost::kTagSystemStaff;
+constexpr FCPartVerdict::Kind kReady = FCPartVerdict::kReady;
+constexpr FCPartVerdict::Kind kAlready = FCPartVerdict::kAlreadyHasLayout;
+
 const ChangeCase kChangeCases[] = {
-    {"NothingChanged", true, [](SimPart&, SimDocument&) {}, FCPartVerdict::kAlreadyHasLayout},
-    {"NothingChangedWithoutRests", false, [](SimPart&, SimDocument&) {},
-     FCPartVerdict::kAlreadyHasLayout},
+    {"NothingChanged", true, [](SimPart&, SimDocument&) {}, kAlready},
+    {"NothingChangedWithoutRests", false, [](SimPart&, SimDocument&) {}, kAlready},
     // Every record the copy writes.
-    {"APageByte", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagPage, 2), 7, 0x10); },
-     FCPartVerdict::kReady},
-    {"AStaffSystemByte", false,
-     [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, KeyOf(simhost::kTagStaffSystem, 4), 21, 0x01);
-     },
-     FCPartVerdict::kReady},
-    {"AFreezeRecordByte", false,
-     [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, KeyOf(simhost::kTagFreezeSystem, 9), 6, 0x80);
-     },
-     FCPartVerdict::kReady},
-    {"AStoredFreezeRecordByte", false,
-     [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, KeyOf(simhost::kTagFreezeSystem, 17), 0, 0x01);
-     },
-     FCPartVerdict::kReady},
-    {"AMeasureLeadValue", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 30), 1, 0x04); },
-     FCPartVerdict::kReady},
-    {"AMeasureLayoutFlag", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 7), 21, 0x08); },
-     FCPartVerdict::kReady},
-    {"AMeasureTrailingValue1", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 48), 26, 0x01); },
-     FCPartVerdict::kReady},
-    {"AMeasureTrailingValue2", false,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 1), 29, 0x40); },
-     FCPartVerdict::kReady},
-    {"ARestByte", true,
-     [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, KeyOf(simhost::kTagMultiMeasureRest, 20), 11, 0x02);
-     },
-     FCPartVerdict::kReady},
+    {"APageByte", true, Flip(kTagPage, 2, 7, 0x10), kReady},
+    {"AStaffSystemByte", false, Flip(kTagStaffSystem, 4, 21, 0x01), kReady},
+    {"AFreezeRecordByte", false, Flip(kTagFreezeSystem, 9, 6, 0x80), kReady},
+    {"AStoredFreezeRecordByte", false, Flip(kTagFreezeSystem, 17, 0, 0x01), kReady},
+    {"AMeasureLeadValue", false, Flip(kTagMeasure, 30, 1, 0x04), kReady},
+    {"AMeasureLayoutFlag", false, Flip(kTagMeasure, 7, 21, 0x08), kReady},
+    {"AMeasureTrailingValue1", false, Flip(kTagMeasure, 48, 26, 0x01), kReady},
+    {"AMeasureTrailingValue2", false, Flip(kTagMeasure, 1, 29, 0x40), kReady},
+    {"ARestByte", true, Flip(kTagMultiMeasureRest, 20, 11, 0x02), kReady},
     // Records the copy would create or delete.
-    {"APageMore", false,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records[KeyOf(simhost::kTagPage, 4)] = std::vector<uint8_t>(simhost::kPageSize, 3);
-     },
-     FCPartVerdict::kReady},
-    {"APageLess", false,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(simhost::kTagPage, 3)); },
-     FCPartVerdict::kReady},
-    {"AStaffSystemMore", false,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records[KeyOf(simhost::kTagStaffSystem, 7)] =
-           std::vector<uint8_t>(simhost::kStaffSystemSize, 9);
-     },
-     FCPartVerdict::kReady},
-    {"AFreezeRecordLess", false,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(simhost::kTagFreezeSystem, 33)); },
-     FCPartVerdict::kReady},
-    {"ARestMore", true,
-     [](SimPart& oboe, SimDocument&) {
-       std::vector<uint8_t> rest(simhost::kMultiMeasureRestSize, 0);
-       rest[2] = 32;
-       oboe.records[KeyOf(simhost::kTagMultiMeasureRest, 30)] = rest;
-     },
-     FCPartVerdict::kReady},
-    {"ARestLess", true,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records.erase(KeyOf(simhost::kTagMultiMeasureRest, 41));
-     },
-     FCPartVerdict::kReady},
+    {"APageMore", false, Put(kTagPage, 4, simhost::kPageSize, 3), kReady},
+    {"APageLess", false, Erase(kTagPage, 3), kReady},
+    {"AStaffSystemMore", false, Put(kTagStaffSystem, 7, simhost::kStaffSystemSize, 9), kReady},
+    {"AFreezeRecordLess", false, Erase(kTagFreezeSystem, 33), kReady},
+    {"ARestMore", true, Put(kTagMultiMeasureRest, 30, simhost::kMultiMeasureRestSize, 0, 32),
+     kReady},
+    {"ARestLess", true, Erase(kTagMultiMeasureRest, 41), kReady},
     // The rests count only when they are copied.
-    {"ARestByteWithoutRests", false,
-     [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, KeyOf(simhost::kTagMultiMeasureRest, 20), 11, 0x02);
-     },
-     FCPartVerdict::kAlreadyHasLayout},
+    {"ARestByteWithoutRests", false, Flip(kTagMultiMeasureRest, 20, 11, 0x02), kAlready},
     {"ARestMoreWithoutRests", false,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records[KeyOf(simhost::kTagMultiMeasureRest, 30)] =
-           std::vector<uint8_t>(simhost::kMultiMeasureRestSize, 0);
-     },
-     FCPartVerdict::kAlreadyHasLayout},
+     Put(kTagMultiMeasureRest, 30, simhost::kMultiMeasureRestSize, 0, 32), kAlready},
     // Bytes and records that no copy writes.
-    {"AMeasureFlagBitTheCopyLeaves", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 7), 20, 0x01); },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"AMeasureFieldTheCopyLeaves", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 12), 10, 0xFF); },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"AMeasureByteOfTheLongLayoutOnly", true,
-     [](SimPart& oboe, SimDocument&) { FlipBit(oboe, KeyOf(simhost::kTagMeasure, 12), 5, 0x20); },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"AMeasureTheSourceLacks", true,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records[KeyOf(simhost::kTagMeasure, 49)] =
-           std::vector<uint8_t>(simhost::kMeasureSize30, 1);
-     },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"AMeasureThePartLacks", true,
-     [](SimPart& oboe, SimDocument&) { oboe.records.erase(KeyOf(simhost::kTagMeasure, 48)); },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"ASystemStaffByte", true,
-     [](SimPart& oboe, SimDocument&) {
-       FlipBit(oboe, KeyOf(simhost::kTagSystemStaff, 2), 9, 0x01);
-     },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"AFreezeRecordNoSystemStartsAt", true,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records[KeyOf(simhost::kTagFreezeSystem, 5)] =
-           std::vector<uint8_t>(simhost::kFreezeSystemSize, 2);
-     },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"APageNumberedZero", true,
-     [](SimPart& oboe, SimDocument&) {
-       oboe.records[KeyOf(simhost::kTagPage, 0)] = std::vector<uint8_t>(simhost::kPageSize, 4);
-     },
-     FCPartVerdict::kAlreadyHasLayout},
-    {"ANoteOutsideTheRests", true,
-     [](SimPart&, SimDocument& document) {
-       document.entries[simhost::CellKey{2, 30, 0}] = {DocumentBuilder::MakeEntry(1, 5)};
-     },
-     FCPartVerdict::kAlreadyHasLayout},
+    {"AMeasureFlagBitTheCopyLeaves", true, Flip(kTagMeasure, 7, 20, 0x01), kAlready},
+    {"AMeasureFieldTheCopyLeaves", true, Flip(kTagMeasure, 12, 10, 0xFF), kAlready},
+    {"AMeasureByteOfTheLongLayoutOnly", true, Flip(kTagMeasure, 12, 5, 0x20), kAlready},
+    {"AMeasureTheSourceLacks", true, Put(kTagMeasure, 49, simhost::kMeasureSize30, 1), kAlready},
+    {"AMeasureThePartLacks", true, Erase(kTagMeasure, 48), kAlready},
+    {"ASystemStaffByte", true, Flip(kTagSystemStaff, 2, 9, 0x01), kAlready},
+    {"AFreezeRecordNoSystemStartsAt", true, Put(kTagFreezeSystem, 5, simhost::kFreezeSystemSize, 2),
+     kAlready},
+    {"APageNumberedZero", true, Put(kTagPage, 0, simhost::kPageSize, 4), kAlready},
+    {"ANoteOutsideTheRests", true, Note(30, 0), kAlready},
     // The copy refuses before it compares.
-    {"ANoteUnderARest", true,
-     [](SimPart&, SimDocument& document) {
-       document.entries[simhost::CellKey{2, 14, 1}] = {DocumentBuilder::MakeEntry(1, 5)};
-     },
-     FCPartVerdict::kEntriesUnderRests},
-    {"ANoteUnderARestWithoutRests", false,
-     [](SimPart&, SimDocument& document) {
-       document.entries[simhost::CellKey{2, 14, 1}] = {DocumentBuilder::MakeEntry(1, 5)};
-     },
-     FCPartVerdict::kAlreadyHasLayout},
+    {"ANoteUnderARest", true, Note(14, 1), FCPartVerdict::kEntriesUnderRests},
+    {"ANoteUnderARestWithoutRests", false, Note(14, 1), kAlready},
 };
 
 class CopyEffectChanges : public CopyEffect, public ::testing::WithParamInterface<ChangeCase> {};
@@ -365,11 +310,7 @@ TEST_P(CopyEffectChanges, OneChangeAfterACopyIsJudgedAsTheCopyWouldFindIt) {
   const ChangeCase& row = GetParam();
   for (const uint32_t version : {0x11000000u, 0x12050000u}) {
     SCOPED_TRACE(version);
-    Host().Reset();
-    hostbridge::ResetForTesting();
-    hostVersionWord = version;
-    Host().Documents().Open(Orchestra().Build());
-    ASSERT_TRUE(copytest::RunCopy(1, true).result);
+    ASSERT_TRUE(CopiedOntoOboe(version));
     row.change(Part(2), Host().Documents().Current());
     const SimDocument changed = Host().Documents().Current();
     const Oracle oracle = AskOracle(changed, 1, 2, row.rests);
