@@ -39,12 +39,21 @@ void FCPartJudging::Clear() {
   source = nullptr;
   withMultiMeasureRests = false;
   withEffect = false;
+  targets.clear();
+  StartOver();
+  largestStep = 0;
+}
+
+void FCPartJudging::StartOver() {
   sourceRead = false;
   sourceBegun = false;
   coveredMeasures.clear();
-  targets.clear();
+  for (Target& target : targets) {
+    FCPart* part = target.part;
+    target = Target();
+    target.part = part;
+  }
   nextTarget = 0;
-  largestStep = 0;
 }
 
 bool FCPartJudging::IsJudging() const { return source != nullptr && nextTarget < targets.size(); }
@@ -87,6 +96,15 @@ void FCPartJudging::NoSource() {
 }
 
 bool FCPartJudging::Continue(uint32_t budget) {
+  try {
+    return JudgeSlice(budget);
+  } catch (...) {
+    StartOver();
+    throw;
+  }
+}
+
+bool FCPartJudging::JudgeSlice(uint32_t budget) {
   if (source == nullptr) return false;
   const uint32_t sliceStart = hostbridge::CallCount();
   int32_t steps = 0;

@@ -54,6 +54,8 @@ class FCPartJudging : public __FCBase {
   // measures counted for an open staff system; taking up a part where the
   // last slice left it is not one). The budget is kept by the largest step
   // seen so far, plus the switch back. True when every verdict is known.
+  // A slice left by an exception may have read half a record: the judging
+  // then starts over, for the same source, choices and targets.
   bool Continue(uint32_t budget);
 
   // Started with a source, and not every verdict known yet.
@@ -85,6 +87,10 @@ class FCPartJudging : public __FCBase {
     std::unique_ptr<FCLayoutComparison> comparison;
   };
 
+  // One slice of Continue.
+  bool JudgeSlice(uint32_t budget);
+  // Forgets what was read and judged; the source, choices and targets stay.
+  void StartOver();
   // The host calls spent since `start`.
   static uint32_t Spent(uint32_t start);
   // The staves and rests in one step; false when the source would not show.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,42 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                FCPartVerdict::kReady}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+// An exception in the middle of a slice (a host call that throws) goes on
+// to the caller; the judging then starts over, and its verdicts are those
+// of judging at once.
+TEST_F(PartJudging, ASliceLeftByAnExceptionStartsTheJudgingOver) {
+  const SimDocument document = SmallOrchestra().Build();
+  for (const bool effect : {false, true}) {
+    for (int n = 1; n <= 60; n += 7) {
+      SCOPED_TRACE(std::string(effect ? "with" : "without") + " the effect, load " +
+                   std::to_string(n));
+      Host().Reset();
+      Host().Documents().Open(document);
+      LoadedParts loaded;
+      const std::vector<FCPart*> targets = loaded.AllBut(1);
+      FCPartJudging judging;
+      judging.Start(loaded.Find(1), true, targets, effect);
+      Host().ThrowAt("FX_LoadEData", n);
+      bool thrown = false;
+      for (int slice = 0; slice < 100000; ++slice) {
+        try {
+          if (judging.Continue(30)) break;
+        } catch (const std::bad_alloc&) {
+          thrown = true;
+          EXPECT_EQ(judging.GetJudgedCount(), 0);
+          EXPECT_EQ(Host().Documents().CurrentPartID(), 2);
+        }
+      }
+      EXPECT_TRUE(thrown);
+      std::vector<FCPartVerdict> atOnce;
+      JudgeParts(loaded.Find(1), true, targets, atOnce, effect);
+      for (size_t index = 0; index < targets.size(); ++index)
+        EXPECT_TRUE(SameVerdict(*judging.GetVerdict(static_cast<int32_t>(index)), atOnce[index]))
+            << "part " << targets[index]->GetPartID();
+    }
+  }
+}
 
 TEST_F(PartJudging, WithoutASourceNothingIsJudgedAndTheHostIsNotAsked) {
   Host().Documents().Open(SmallOrchestra().Build());
