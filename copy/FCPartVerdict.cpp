@@ -1,12 +1,7 @@
 #include "copy/FCPartVerdict.h"
 
-#include <cstddef>
-
 #include "copy/FCCopyRefusals.h"
-#include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
-#include "framework/data/FCSystemStaff.h"
-#include "host/FinaleHost.h"
 
 const char* FCPartVerdict::ClassName() const { return "FCPartVerdict"; }
 
@@ -33,7 +28,38 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
     case kUnavailable:
       text.SetCString("not in the current document");
       return;
+    case kAlreadyHasLayout:
+      DescribeEffect(sourceName, text);
+      return;
   }
+}
+
+// Every text about a copy's effect on a part, together.
+void FCPartVerdict::DescribeEffect(const FCString& sourceName, FCString& text) const {
+  if (kind == kAlreadyHasLayout) {
+    text.SetCString("already has ");
+    text.AppendString(sourceName);
+    text.AppendCString("'s layout");
+    return;
+  }
+  if (kind != kReady || !HasCounts()) {
+    Describe(sourceName, text);
+    return;
+  }
+  text.SetCString("ready: ");
+  text.AppendInteger(sourcePageCount);
+  text.AppendCString(sourcePageCount == 1 ? " page, " : " pages, ");
+  text.AppendInteger(sourceSystemCount);
+  text.AppendCString(sourceSystemCount == 1 ? " system" : " systems");
+  if (partPageCount == sourcePageCount && partSystemCount == sourceSystemCount) {
+    text.AppendCString(" (as now)");
+    return;
+  }
+  text.AppendCString(" (now ");
+  text.AppendInteger(partPageCount);
+  text.AppendCString(", ");
+  text.AppendInteger(partSystemCount);
+  text.AppendCString(")");
 }
 
 void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
@@ -42,6 +68,8 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
     case kReady:
     // Never the one-part copy's: without the switch it reads the part shown.
     case kUnavailable:
+    // Never the one-part copy's either: it copies without the comparison.
+    case kAlreadyHasLayout:
       message.SetCString("");
       title.SetCString("");
       return;
@@ -76,32 +104,5 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
           "multi-measure rests before you copy the layout.");
       title.SetCString("Multi-measure Rest Error");
       return;
-  }
-}
-
-void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
-                std::vector<FCPartVerdict>& verdicts) {
-  verdicts.assign(parts.size(), FCPartVerdict());
-  if (source == nullptr) return;
-  FCPartLayout layout;
-  if (!layout.ReadSwitched(source, withMultiMeasureRests, true)) {
-    for (FCPartVerdict& verdict : verdicts) verdict.kind = FCPartVerdict::kUnavailable;
-    return;
-  }
-  for (size_t index = 0; index < parts.size(); ++index) {
-    FCPart* part = parts[index];
-    if (part == nullptr) {
-      verdicts[index].kind = FCPartVerdict::kUnavailable;
-      continue;
-    }
-    FCPartSwitch switched(*part, FCPartSwitch::kChecked);
-    if (!switched.IsShown()) {
-      verdicts[index].kind = FCPartVerdict::kUnavailable;
-      continue;
-    }
-    FCSystemStaves staves;
-    staves.LoadAllForNumber(0);
-    layout.Judge(staves, verdicts[index]);
-    switched.SwitchBack();
   }
 }
