@@ -25,10 +25,12 @@ std::vector<int16_t> StaffNumbers(const FCSystemStaves& staves) {
 
 const char* FCPartJudging::ClassName() const { return "FCPartJudging"; }
 
-void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<FCPart*>& parts) {
+void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<FCPart*>& parts,
+                          bool effect) {
   Clear();
   source = sourcePart;
   withMultiMeasureRests = withRests;
+  withEffect = effect;
   targets.resize(parts.size());
   for (size_t index = 0; index < parts.size(); ++index) targets[index].part = parts[index];
 }
@@ -36,11 +38,22 @@ void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<
 void FCPartJudging::Clear() {
   source = nullptr;
   withMultiMeasureRests = false;
-  sourceRead = false;
-  coveredMeasures.clear();
+  withEffect = false;
   targets.clear();
-  nextTarget = 0;
+  StartOver();
   largestStep = 0;
+}
+
+void FCPartJudging::StartOver() {
+  sourceRead = false;
+  sourceBegun = false;
+  coveredMeasures.clear();
+  for (Target& target : targets) {
+    FCPart* part = target.part;
+    target = Target();
+    target.part = part;
+  }
+  nextTarget = 0;
 }
 
 bool FCPartJudging::IsJudging() const { return source != nullptr && nextTarget < targets.size(); }
@@ -62,7 +75,9 @@ uint32_t FCPartJudging::Spent(uint32_t start) { return hostbridge::CallCount() -
 
 bool FCPartJudging::HasRoom(uint32_t sliceStart, uint32_t budget, int32_t steps) const {
   if (steps == 0) return true;
-  return Spent(sliceStart) + largestStep + kSwitchBackCalls <= budget;
+  // In 64 bits: a budget near the largest 32-bit value stands for no limit.
+  const uint64_t needed = static_cast<uint64_t>(Spent(sliceStart)) + largestStep + kSwitchBackCalls;
+  return needed <= budget;
 }
 
 void FCPartJudging::NoteStep(uint32_t stepStart) {
@@ -70,22 +85,40 @@ void FCPartJudging::NoteStep(uint32_t stepStart) {
   if (cost > largestStep) largestStep = cost;
 }
 
+void FCPartJudging::NoSource() {
+  for (Target& target : targets) {
+    target.verdict = FCPartVerdict();
+    target.verdict.kind = FCPartVerdict::kUnavailable;
+    target.known = true;
+    target.comparison.reset();
+  }
+  nextTarget = targets.size();
+}
+
 bool FCPartJudging::Continue(uint32_t budget) {
+  try {
+    return JudgeSlice(budget);
+  } catch (...) {
+    StartOver();
+    throw;
+  }
+}
+
+bool FCPartJudging::JudgeSlice(uint32_t budget) {
   if (source == nullptr) return false;
   const uint32_t sliceStart = hostbridge::CallCount();
   int32_t steps = 0;
   if (!sourceRead) {
-    // Read once: not a step the budget has to keep room for again.
-    const bool read = ReadSource();
-    ++steps;
-    if (!read) {
-      // Nothing can be judged against a source the host would not show.
-      for (Target& target : targets) {
-        target.verdict = FCPartVerdict();
-        target.verdict.kind = FCPartVerdict::kUnavailable;
-        target.known = true;
-      }
-      nextTarget = targets.size();
+    bool shown = true;
+    if (withEffect) {
+      if (!ReadSourceInSteps(sliceStart, budget, &steps, &shown)) return false;
+    } else {
+      // Read once: not a step the budget has to keep room for again.
+      shown = ReadSource();
+      ++steps;
+    }
+    if (!shown) {
+      NoSource();
       return true;
     }
   }
@@ -100,6 +133,37 @@ bool FCPartJudging::Continue(uint32_t budget) {
 bool FCPartJudging::ReadSource() {
   sourceRead = true;
   if (!layout.ReadSwitched(source, withMultiMeasureRests, true)) return false;
+  layout.ListCoveredMeasures(coveredMeasures);
+  return true;
+}
+
+bool FCPartJudging::ReadSourceInSteps(uint32_t sliceStart, uint32_t budget, int32_t* steps,
+                                      bool* shown) {
+  uint32_t stepStart = hostbridge::CallCount();
+  FCPartSwitch switched(*source, FCPartSwitch::kChecked);
+  if (!switched.IsShown()) {
+    sourceRead = true;
+    *shown = false;
+    return true;
+  }
+  if (!sourceBegun) {
+    layout.BeginReading(withMultiMeasureRests);
+    sourceBegun = true;
+  }
+  // Taking up the source again is not a step on its own: the switch counts
+  // with the first record read after it.
+  for (bool read = false; !read;) {
+    if (!HasRoom(sliceStart, budget, *steps)) {
+      switched.SwitchBack();
+      return false;
+    }
+    read = layout.ReadStep(FCPartLayout::kBounded);
+    NoteStep(stepStart);
+    ++*steps;
+    stepStart = hostbridge::CallCount();
+  }
+  switched.SwitchBack();
+  sourceRead = true;
   layout.ListCoveredMeasures(coveredMeasures);
   return true;
 }
@@ -123,6 +187,7 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     target.verdict = FCPartVerdict();
     target.verdict.kind = FCPartVerdict::kUnavailable;
     target.known = true;
+    target.comparison.reset();
     NoteStep(stepStart);
     ++*steps;
     return true;
@@ -135,13 +200,15 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     target.staves = std::move(numbers);
     target.nextMeasure = 0;
     target.blocked.clear();
+    target.checked = false;
+    target.comparison.reset();
     layout.JudgeStaffCounts(staves, target.verdict);
     ++*steps;
   }
   // Taking up a part where the last slice left it gets nothing on by itself:
   // not counted as a step, so the slice examines at least one measure.
   NoteStep(stepStart);
-  if (target.verdict.IsReady() && withMultiMeasureRests) {
+  if (target.verdict.IsReady() && withMultiMeasureRests && !target.checked) {
     while (target.nextMeasure < coveredMeasures.size()) {
       if (!HasRoom(sliceStart, budget, *steps)) {
         switched.SwitchBack();
@@ -157,7 +224,37 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
     target.blocked.clear();
   }
+  target.checked = true;
+  if (target.verdict.IsReady() && withEffect) {
+    if (target.comparison == nullptr)
+      target.comparison.reset(new FCLayoutComparison(layout, FCLayoutComparison::kCounting));
+    while (!target.comparison->IsDone()) {
+      if (!HasRoom(sliceStart, budget, *steps)) {
+        switched.SwitchBack();
+        return false;
+      }
+      stepStart = hostbridge::CallCount();
+      target.comparison->Step();
+      NoteStep(stepStart);
+      ++*steps;
+    }
+    target.comparison->SetEffect(target.verdict);
+    target.comparison.reset();
+  }
   switched.SwitchBack();
   target.known = true;
   return true;
+}
+
+void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
+                std::vector<FCPartVerdict>& verdicts, bool withEffect) {
+  verdicts.assign(parts.size(), FCPartVerdict());
+  FCPartJudging judging;
+  judging.Start(source, withMultiMeasureRests, parts, withEffect);
+  // One slice without a limit: every step in turn, each part switched to once.
+  judging.Continue(UINT32_MAX);
+  for (size_t index = 0; index < parts.size(); ++index) {
+    const FCPartVerdict* verdict = judging.GetVerdict(static_cast<int32_t>(index));
+    if (verdict != nullptr) verdicts[index] = *verdict;
+  }
 }

@@ -1,12 +1,7 @@
 #include "copy/FCPartVerdict.h"
 
-#include <cstddef>
-
 #include "copy/FCCopyRefusals.h"
-#include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
-#include "framework/data/FCSystemStaff.h"
-#include "host/FinaleHost.h"
 #include "resources/FCTexts.h"
 
 namespace {
@@ -52,7 +47,32 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
     case kUnavailable:
       text.SetUTF16(TextOf(FCText::kNotInDocument));
       return;
+    case kAlreadyHasLayout:
+      DescribeEffect(sourceName, text);
+      return;
   }
+}
+
+// Every text about a copy's effect on a part, together.
+void FCPartVerdict::DescribeEffect(const FCString& sourceName, FCString& text) const {
+  if (kind == kAlreadyHasLayout) {
+    SetText(text, FormatText(FCText::kAlreadyHasLayout, {Units(sourceName)}));
+    return;
+  }
+  if (kind != kReady || !HasCounts()) {
+    Describe(sourceName, text);
+    return;
+  }
+  const bool asNow = partPageCount == sourcePageCount && partSystemCount == sourceSystemCount;
+  SetText(text,
+          FormatText(
+              FCText::kReadyWithCounts,
+              {FormatPlural(FCPluralText::kPages, sourcePageCount, {DecimalText(sourcePageCount)}),
+               FormatPlural(FCPluralText::kSystems, sourceSystemCount,
+                            {DecimalText(sourceSystemCount)}),
+               asNow ? std::u16string(TextOf(FCText::kCountsAsNow))
+                     : FormatText(FCText::kCountsNow,
+                                  {DecimalText(partPageCount), DecimalText(partSystemCount)})}));
 }
 
 void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
@@ -61,6 +81,8 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
     case kReady:
     // Never the one-part copy's: without the switch it reads the part shown.
     case kUnavailable:
+    // Never the one-part copy's either: it copies without the comparison.
+    case kAlreadyHasLayout:
       message.SetCString("");
       title.SetCString("");
       return;
@@ -80,32 +102,5 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
                          {Measures(FCPluralText::kRefusedMeasureNumbers, blockedMeasures)}));
       title.SetUTF16(TextOf(FCText::kRestsErrorCaption));
       return;
-  }
-}
-
-void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
-                std::vector<FCPartVerdict>& verdicts) {
-  verdicts.assign(parts.size(), FCPartVerdict());
-  if (source == nullptr) return;
-  FCPartLayout layout;
-  if (!layout.ReadSwitched(source, withMultiMeasureRests, true)) {
-    for (FCPartVerdict& verdict : verdicts) verdict.kind = FCPartVerdict::kUnavailable;
-    return;
-  }
-  for (size_t index = 0; index < parts.size(); ++index) {
-    FCPart* part = parts[index];
-    if (part == nullptr) {
-      verdicts[index].kind = FCPartVerdict::kUnavailable;
-      continue;
-    }
-    FCPartSwitch switched(*part, FCPartSwitch::kChecked);
-    if (!switched.IsShown()) {
-      verdicts[index].kind = FCPartVerdict::kUnavailable;
-      continue;
-    }
-    FCSystemStaves staves;
-    staves.LoadAllForNumber(0);
-    layout.Judge(staves, verdicts[index]);
-    switched.SwitchBack();
   }
 }

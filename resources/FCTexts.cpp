@@ -68,6 +68,10 @@ constexpr TextEntry kTexts[] = {
     {FCText::kStaffCountDiffers, u"{1} ({2} has {3})"},
     {FCText::kEntriesUnderRests, u"notes under {1}'s multi-measure rests in {2}"},
     {FCText::kNotInDocument, u"not in the current document"},
+    {FCText::kAlreadyHasLayout, u"already has {1}'s layout"},
+    {FCText::kReadyWithCounts, u"ready: {1}, {2} {3}"},
+    {FCText::kCountsAsNow, u"(as now)"},
+    {FCText::kCountsNow, u"(now {1}, {2})"},
 
     {FCText::kNoPartsToCopyFrom, u"No parts to copy from"},
     {FCText::kCurrentPartNotFound, u"Error: Couldn't find current part!!!"},
@@ -98,6 +102,8 @@ constexpr TextEntry kTexts[] = {
 constexpr PluralEntry kPlurals[] = {
     {FCPluralText::kParts, u"{1} part", u"{1} parts"},
     {FCPluralText::kStaffCount, u"{1} staff", u"{1} staves"},
+    {FCPluralText::kPages, u"{1} page", u"{1} pages"},
+    {FCPluralText::kSystems, u"{1} system", u"{1} systems"},
     {FCPluralText::kPartsAreReady, u"{1} part is ready", u"{1} parts are ready"},
     {FCPluralText::kSelectedParts, u"{1} selected part", u"{1} selected parts"},
     {FCPluralText::kIsReady, u"is ready", u"are ready"},

@@ -68,6 +68,14 @@ enum class FCText : uint16_t {
   // {1} the source, {2} the measures (kMeasureNumbers).
   kEntriesUnderRests,
   kNotInDocument,
+  // {1} the source.
+  kAlreadyHasLayout,
+  // What a copy makes of a ready part: {1} pages, {2} systems (kPages,
+  // kSystems), {3} the part's counts now (kCountsAsNow, kCountsNow).
+  kReadyWithCounts,
+  kCountsAsNow,
+  // {1} pages, {2} systems.
+  kCountsNow,
 
   // The copy dialog's status line and undo name.
   kNoPartsToCopyFrom,
@@ -112,6 +120,8 @@ enum class FCPluralText : uint16_t {
   // {1} a count.
   kParts,
   kStaffCount,
+  kPages,
+  kSystems,
   kPartsAreReady,
   kSelectedParts,
   kIsReady,

@@ -8,16 +8,6 @@ namespace {
 // come from a host whose next-record chain runs in a circle.
 constexpr int32_t kMaxRecords = 0x10000;
 
-// A new element that copies the scratch element's address and record bytes.
-void AddCopyOf(__FCCollectionData& collection, const __FCOther& scratch,
-               std::unique_ptr<__FCOther> element) {
-  if (element == nullptr) return;
-  element->SetRecordAddress(scratch.GetRecordAddress());
-  element->CopyDataFrom(scratch);
-  collection.Add(element.get());
-  element.release();
-}
-
 }  // namespace
 
 // __FCCollectionData --------------------------------------------------------------
@@ -29,10 +19,19 @@ int32_t __FCCollectionData::LoadAll() {
   if (scratch->LoadFirst()) {
     int32_t loaded = 0;
     do {
-      AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
+      AddCopyOf(*scratch);
     } while (++loaded < kMaxRecords && scratch->LoadNext());
   }
   return GetCount();
+}
+
+void __FCCollectionData::AddCopyOf(const __FCOther& record) {
+  std::unique_ptr<__FCOther> element(NewElement());
+  if (element == nullptr) return;
+  element->SetRecordAddress(record.GetRecordAddress());
+  element->CopyDataFrom(record);
+  Add(element.get());
+  element.release();
 }
 
 bool __FCCollectionData::SaveAll() { return SaveAllUntilRefused() < 0; }
@@ -62,7 +61,7 @@ int32_t __FCCollectionInciOther::LoadAllForNumber(uint16_t number) {
   if (scratch == nullptr) return GetCount();
   for (int32_t inci = 0; inci <= INT16_MAX && scratch->Load(number, static_cast<int16_t>(inci));
        ++inci)
-    AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
+    AddCopyOf(*scratch);
   return GetCount();
 }
 

@@ -24,9 +24,10 @@ LEVEL = {folder: level for level, folders in enumerate(LEVELS) for folder in fol
 # Includes that close a circle and are known, each with why it stands: the
 # file, the one it includes.
 KNOWN = {
-    # JudgeParts, a function of its own beside the verdict, reads with the
-    # layout, whose judging fills verdicts.
-    ("copy/FCPartVerdict", "copy/FCPartLayout"),
+    # The comparison holds the layout whose writing it weighs, and takes the
+    # measure fields as the layout writes them; the layout writes through a
+    # comparison of the part.
+    ("copy/FCLayoutComparison", "copy/FCPartLayout"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
