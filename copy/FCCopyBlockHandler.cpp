@@ -1,5 +1,7 @@
 #include "copy/FCCopyBlockHandler.h"
 
+#include "copy/FCCopySession.h"
+
 __FCCopyBlockHandler::__FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
 
@@ -11,7 +13,8 @@ bool __FCCopyBlockHandler::AskBeforeCopy() {
   undoable = GetUndoBlock() != nullptr;
   if (undoable) return true;
   asked = true;
-  if (ProceedWithoutUndo()) return true;
+  // The question's loop may have seen the session end.
+  if (ProceedWithoutUndo() && (session == nullptr || !session->IsEnding())) return true;
   declined = true;
   return false;
 }

@@ -10,7 +10,6 @@
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-#include "plugin/PluginGlobals.h"
 #include "simhost/SimHost.h"
 #include "tests/common/CopyRunner.h"
 
