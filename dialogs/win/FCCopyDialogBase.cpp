@@ -77,10 +77,16 @@ bool __FCCopyDialog::LayOutOnce(int32_t width, int32_t height) {
 
 FCResourceWindow* __FCCopyDialog::BoxOwner() { return session.BoxOwnerFor(this); }
 
-void __FCCopyDialog::LoadSortedParts(FCParts& parts) {
+std::vector<uint16_t> __FCCopyDialog::LoadSortedParts(FCParts& parts) {
   parts.LoadAll();
+  std::vector<uint16_t> chain;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    const FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr) chain.push_back(part->GetPartID());
+  }
   __FCPartSorterByID sorter;
   parts.Sort(sorter);
+  return chain;
 }
 
 void __FCCopyDialog::RedrawEditedRegions() {

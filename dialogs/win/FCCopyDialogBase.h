@@ -43,8 +43,9 @@ class __FCCopyDialog : public FCResourceWindow {
   void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
                     int32_t oldHeight) override;
 
-  // The current document's parts, sorted as the lists show them.
-  static void LoadSortedParts(FCParts& parts);
+  // The current document's parts, sorted as the lists show them; answers
+  // their IDs in the host's order, as they were loaded.
+  static std::vector<uint16_t> LoadSortedParts(FCParts& parts);
   // The host fills its three region buffers; the third is handed back to
   // redraw what the edit changed.
   static void RedrawEditedRegions();

@@ -112,8 +112,9 @@ void FCCopyToPartsDialog::InitWindow() {
   copyReport.clear();
   timerMilliseconds = 0;
   multiMeasureRestsCheckbox->SetCheck(session.GetRestsChoice() ? 1 : 0);
-  LoadSortedParts(parts);
+  const std::vector<uint16_t> chain = LoadSortedParts(parts);
   Judge();
+  WatchParts(parts, chain);
   // The window is activated as it opens, in this message.
   pace.Opened();
 }
@@ -290,12 +291,15 @@ bool FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
 }
 
 bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
-  FCParts fresh;
-  LoadSortedParts(fresh);
-  const bool partsChanged = !fresh.IsIdenticalList(parts);
   // A judging that a failure kept from starting on these parts starts now.
-  if (!partsChanged && !judgeAgain && verdicts.HasStarted()) {
+  const bool atRest = !judgeAgain && verdicts.HasStarted();
+  if (atRest && !watch.LooksChanged()) return false;
+  FCParts fresh;
+  std::vector<uint16_t> chain = LoadSortedParts(fresh);
+  const bool partsChanged = !fresh.IsIdenticalList(parts);
+  if (!partsChanged && atRest) {
     ShowRenamedParts();
+    WatchParts(fresh, chain);
     return false;
   }
   if (partsChanged) {
@@ -303,12 +307,18 @@ bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
     // go, so that a failed reload leaves it none, and starts over on the
     // new ones.
     verdicts.StopJudging();
-    LoadSortedParts(parts);
+    watch.Forget();
+    chain = LoadSortedParts(parts);
     // Parts come or gone end the report of the last copy.
     copyReport.clear();
   }
   Judge();
+  WatchParts(partsChanged ? parts : fresh, chain);
   return true;
+}
+
+void FCCopyToPartsDialog::WatchParts(const FCParts& loaded, const std::vector<uint16_t>& chain) {
+  watch.Watch(loaded, chain, verdicts.Names());
 }
 
 // The same parts: a name the host gives otherwise now is shown at once, in
