@@ -113,6 +113,13 @@ void FCPluginSession::ShowCopyToPartsDialog() {
   copyToPartsDialog->ShowModeless(ui.GetOwnerWindowHandle());
 }
 
+void FCPluginSession::ActivateCopyDialog() {
+  if (ending || copyDialog == nullptr) return;
+  const HWND window = copyDialog->GetWindowHandle();
+  if (window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window))
+    SetActiveWindow(window);
+}
+
 void FCPluginSession::ShareRestsChoice(bool withRests) {
   restsChoice = withRests;
   if (copyDialog != nullptr) copyDialog->ShowRestsChoice();

@@ -41,6 +41,7 @@ class FCPluginSession final : public __FCDialogSession {
   // What the dialogs may ask for.
   FCUI& GetUI() override { return ui; }
   void ShowCopyToPartsDialog() override;
+  void ActivateCopyDialog() override;
   bool GetRestsChoice() const override { return restsChoice; }
   void RememberRestsChoice(bool withRests) override { restsChoice = withRests; }
   void ShareRestsChoice(bool withRests) override;

@@ -483,6 +483,10 @@ void FCCopyToPartsDialog::HandleActivate(bool active) {
 
 void FCCopyToPartsDialog::CloseWindow() {
   StorePlacement();
+  // Closed by the person, the dialog gives the activation to the copy
+  // dialog before its window ends, so that the host's window, its owner,
+  // never gets it on the way.
+  if (windowHandle != nullptr && GetActiveWindow() == windowHandle) session.ActivateCopyDialog();
   timerMilliseconds = 0;
   // Closed by a teardown, the judging may still run below it (in a host
   // call): it goes with the dialog then.

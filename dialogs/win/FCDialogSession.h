@@ -19,6 +19,10 @@ class __FCDialogSession : public __FCCopySession {
   virtual FCUI& GetUI() = 0;
   // Opens the several-parts dialog, or brings it to the front.
   virtual void ShowCopyToPartsDialog() = 0;
+  // Makes the copy dialog the active window when its window is open: the
+  // several-parts dialog, closed by the person, hands the activation back
+  // to the dialog it was opened from.
+  virtual void ActivateCopyDialog() = 0;
 
   // The multi-measure rests choice both dialogs start with and show.
   virtual bool GetRestsChoice() const = 0;
