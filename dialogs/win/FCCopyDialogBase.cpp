@@ -115,7 +115,10 @@ bool __FCCopyDialog::ShowBox(const FCCopyPresenter::Box& box) {
     case FCCopyPresenter::Box::kQuestion:
       return ui->AskYesNo(&text, &caption, BoxOwner());
     case FCCopyPresenter::Box::kWarning:
-      ui->AlertWarning(&text, &caption, BoxOwner());
+      if (box.rows.empty())
+        ui->AlertWarning(&text, &caption, BoxOwner());
+      else
+        ui->AlertWarningWithRows(&text, box.rows, &caption, BoxOwner());
       return true;
     case FCCopyPresenter::Box::kError:
       break;

@@ -87,6 +87,8 @@ XP_SP3_EXPORTS = {
         PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
         MapWindowPoints UpdateWindow RedrawWindow GetDC ReleaseDC
         GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor
+        AdjustWindowRectEx DialogBoxParamW DrawTextW EndDialog LoadIconW MapDialogRect
+        SetWindowTextW
         """.split()),
     # The lists measure the text of their rows for their scroll range.
     "GDI32.DLL": set("""
