@@ -5,6 +5,7 @@
 #include "framework/core/FCString.h"
 #include "framework/data/FCPart.h"
 #include "host/FinaleHost.h"
+#include "host/HostTrace.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ void FCPartsWatch::Watch(const FCParts& loaded, const std::vector<uint16_t>& cha
 
 bool FCPartsWatch::LooksChanged() {
   if (!watching) return true;
+  // A diagnostic trace counts a look's calls instead of writing them: at
+  // rest, every poll would write the same lines.
+  const hosttrace::QuietCalls quiet;
   if (FX_GetCurrentPartID() != shownID || FX_GetCurrentEnigmaDocument() != document) return true;
   // A look walks each place of the chain, and its end, at most once.
   const size_t steps = std::min<size_t>(kPartsPerLook, parts.size() + 1);

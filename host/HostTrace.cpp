@@ -114,6 +114,10 @@ class Line {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
       AddChar(kDigits[(value >> shift) & 15]);
   }
+  void AddTwoDigits(uint32_t value) {
+    AddChar(static_cast<char>('0' + value / 10 % 10));
+    AddChar(static_cast<char>('0' + value % 10));
+  }
   void AddSlot(uint32_t value) {
     Add("0x");
     AddHex(value, 8);
@@ -212,7 +216,8 @@ bool Writing() {
     Line skipped;
     skipped.Add("(");
     skipped.AddDecimal(quietCalls);
-    skipped.Add(" calls of polls that found nothing changed are not written)");
+    skipped.Add(quietCalls == 1 ? " call" : " calls");
+    skipped.Add(" of polls that found nothing changed, not written)");
     quietCalls = 0;
     skipped.Write();
   }
@@ -450,13 +455,57 @@ FARPROC StandInAt(size_t place, std::index_sequence<I...>) {
 
 }  // namespace
 
-void Start(Writer* traceWriter) {
+const char kEndedForRoom[] = "(the trace ends here: it has reached its size limit)";
+
+void Start(Writer* traceWriter, const Header& header) {
   writer = traceWriter;
   callNumber = 0;
   quietCalls = 0;
+  Line made;
+  made.Add("Ostrel Copy Part Layout ");
+  made.Add(header.pluginVersion);
+  made.Add(": trace of the calls into the host");
+  made.Write();
+  Line versions;
+  versions.Add("Host version word ");
+  versions.AddSlot(header.hostVersion);
+  versions.Add("; Windows ");
+  versions.AddDecimal(header.windowsMajor);
+  versions.AddChar('.');
+  versions.AddDecimal(header.windowsMinor);
+  versions.Add(" build ");
+  versions.AddDecimal(header.windowsBuild);
+  versions.Add(", service pack ");
+  versions.AddDecimal(header.windowsServicePack);
+  versions.Write();
+  Line begun;
+  begun.Add("Begun ");
+  begun.AddDecimal(header.year);
+  begun.AddChar('-');
+  begun.AddTwoDigits(header.month);
+  begun.AddChar('-');
+  begun.AddTwoDigits(header.day);
+  begun.AddChar(' ');
+  begun.AddTwoDigits(header.hour);
+  begun.AddChar(':');
+  begun.AddTwoDigits(header.minute);
+  begun.AddChar(':');
+  begun.AddTwoDigits(header.second);
+  begun.Add(", local time");
+  begun.Write();
+  Line reading;
+  reading.Add(
+      "Each call is two lines: \"<n> <function>(<argument slots>) ...\" as it is made, "
+      "\"<n> = <result> ...\" as it returns; record data and texts are cut after 32 "
+      "bytes.");
+  reading.Write();
 }
 
-void Stop() { writer = nullptr; }
+// The calls counted last are written as counted.
+void Stop() {
+  if (writer != nullptr && quietDepth == 0) Writing();
+  writer = nullptr;
+}
 
 bool IsOn() { return writer != nullptr; }
 

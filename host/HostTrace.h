@@ -31,11 +31,26 @@ class Writer {
   ~Writer() = default;
 };
 
-// From now on every host call is written to `writer` (not owned; it must
-// outlive the trace, or Stop be called first). The call numbers start at 1.
-void Start(Writer* writer);
+// What the trace's first lines say: what made it, and when.
+struct Header {
+  const char* pluginVersion = "";
+  uint32_t hostVersion = 0;  // the host version word
+  uint32_t windowsMajor = 0;
+  uint32_t windowsMinor = 0;
+  uint32_t windowsBuild = 0;
+  uint32_t windowsServicePack = 0;
+  // Local time.
+  uint32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// Writes the header's lines and how to read the rest, then, from now on,
+// every host call to `writer` (not owned; it must outlive the trace, or Stop
+// be called first). The call numbers start at 1.
+void Start(Writer* writer, const Header& header);
 // No more lines are written.
 void Stop();
+// The last line of a trace that its writer ends for want of room.
+extern const char kEndedForRoom[];
 bool IsOn();
 
 // The host calls made in this scope are counted, not written: a poll that

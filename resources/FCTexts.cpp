@@ -82,6 +82,8 @@ constexpr TextEntry kTexts[] = {
     {FCText::kCopiedOnto, u"Copied {1}'s layout onto {2}."},
     {FCText::kPartlyCopiedOnto, u"Partly copied {1}'s layout onto {2}."},
 
+    {FCText::kTraceOnStatus, u"Trace on: {1}"},
+
     {FCText::kVerdictRow, u"{1} \u2014 {2}"},
     {FCText::kVerdictRowBeingChecked, u"{1} \u2014 {2} (checking\u2026)"},
     {FCText::kRowBeingChecked, u"{1} \u2014 checking\u2026"},

@@ -88,6 +88,10 @@ enum class FCText : uint16_t {
   kCopiedOnto,
   kPartlyCopiedOnto,
 
+  // Either dialog's status line while a diagnostic trace runs: {1} what it
+  // says otherwise.
+  kTraceOnStatus,
+
   // The several-parts dialog's rows: {1} the part, {2} its verdict.
   kVerdictRow,
   kVerdictRowBeingChecked,

@@ -4,6 +4,7 @@
 
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
+#include "resources/FCTexts.h"
 
 void __FCCopyDialog::InitWindow() {
   FCResourceWindow::InitWindow();
@@ -142,6 +143,11 @@ bool __FCCopyDialog::BeepWhileCopying() {
   if (!session.IsCopying()) return false;
   Beep();
   return true;
+}
+
+std::u16string __FCCopyDialog::StatusAsShown(const std::u16string& line) {
+  traceShown = session.IsTracing();
+  return traceShown ? FormatText(FCText::kTraceOnStatus, {line}) : line;
 }
 
 __FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}

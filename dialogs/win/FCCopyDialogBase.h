@@ -66,6 +66,10 @@ class __FCCopyDialog : public FCResourceWindow {
   // While a copy runs, a press that could change the host or start another
   // copy only beeps: true when it beeped.
   bool BeepWhileCopying();
+  // The status line as shown: while a diagnostic trace runs, it says so first.
+  std::u16string StatusAsShown(const std::u16string& line);
+  // A trace began or ended since the status line was last shown.
+  bool TraceShownChanged() const { return session.IsTracing() != traceShown; }
 
  protected:
   // The session owns the dialog and outlives it; the rules are a static
@@ -100,6 +104,8 @@ class __FCCopyDialog : public FCResourceWindow {
   // The control's rectangle in the client area, or false without one.
   bool PlaceOf(int16_t controlID, RECT& place) const;
 
+  // The status line shown last said that a trace runs.
+  bool traceShown = false;
   const ResizeRule* resizeRules;
   size_t resizeRuleCount;
   // At the window's first size: its client size, and each rule's control.

@@ -152,7 +152,7 @@ void FCCopyPartDialog::UpdateStatus() {
   facts.scoreShown = currentPart != nullptr && currentPart->GetPartID() == 0;
   shownCurrentName = currentPart != nullptr ? NameOf(*currentPart) : std::u16string();
   facts.currentPartName = shownCurrentName;
-  const std::u16string line = FCCopyPartPresenter::StatusLine(facts);
+  const std::u16string line = StatusAsShown(FCCopyPartPresenter::StatusLine(facts));
   // Set only when it reads otherwise: polling changes nothing on screen.
   if (line == shownStatus) return;
   FCString status;
@@ -360,5 +360,7 @@ void FCCopyPartDialog::ShowRestsChoice() {
 }
 
 void FCCopyPartDialog::HandleTimer(uint32_t timerID) {
-  if ((timerID & 0xFFFF) == kPollTimerID) RefreshParts();
+  if ((timerID & 0xFFFF) != kPollTimerID) return;
+  RefreshParts();
+  if (TraceShownChanged()) UpdateStatus();
 }

@@ -263,7 +263,7 @@ void FCCopyToPartsDialog::UpdateStatus() {
   facts.note = statusNote;
   facts.copyReport = copyReport;
   facts.sourcesListed = !sourceRows.empty();
-  const std::u16string line = FCCopyToPartsPresenter::StatusLine(facts);
+  const std::u16string line = StatusAsShown(FCCopyToPartsPresenter::StatusLine(facts));
   // Set only when it reads otherwise: polling changes nothing on screen.
   if (line != shownStatus) {
     FCString status;
@@ -449,7 +449,7 @@ void FCCopyToPartsDialog::CopyToParts() {
 }
 
 void FCCopyToPartsDialog::ShowStatusNow(const std::u16string& text) {
-  const std::u16string line = FCCopyToPartsPresenter::AsStatusLine(text);
+  const std::u16string line = FCCopyToPartsPresenter::AsStatusLine(StatusAsShown(text));
   FCString status;
   status.SetUTF16(line.c_str());
   statusText->SetText(&status);
@@ -539,4 +539,5 @@ void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
   if (!RefreshParts(false) && verdicts.IsJudging() && !session.IsCopying()) JudgeOn();
+  if (TraceShownChanged()) UpdateStatus();
 }

@@ -36,8 +36,11 @@ class __FCDialogSession : public __FCCopySession {
   // dialog first; null (the host's window) when none is.
   virtual FCResourceWindow* BoxOwnerFor(FCResourceWindow* dialog) = 0;
   // Writes the remembered choice and the dialogs' placements to the user's
-  // settings file; asked for by each dialog when it closes.
+  // settings file; asked for by each dialog when it closes. Once no dialog
+  // is open, a diagnostic trace that runs ends too.
   virtual void SaveSettings() = 0;
+  // A diagnostic trace of the host calls runs (the status lines say so).
+  virtual bool IsTracing() const = 0;
 
   // A copy of either dialog runs, from the press of its button until its
   // last box is closed. While one does, every dialog of the session is

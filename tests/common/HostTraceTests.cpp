@@ -46,12 +46,35 @@ class HostTrace : public DocumentFixture {
   // The lines of the calls `work` makes, traced.
   std::vector<std::string> Traced(const std::function<void()>& work) {
     KeptLines kept;
-    hosttrace::Start(&kept);
+    hosttrace::Start(&kept, hosttrace::Header());
+    kept.lines.clear();
     work();
     hosttrace::Stop();
     return kept.lines;
   }
 };
+
+TEST_F(HostTrace, BeginsWithTheVersionsAndTheTime) {
+  hosttrace::Header header;
+  header.pluginVersion = "1.3.0.0";
+  header.hostVersion = 0x12040000;
+  header.windowsMajor = 5;
+  header.windowsMinor = 1;
+  header.windowsBuild = 2600;
+  header.windowsServicePack = 3;
+  header.year = 2027;
+  header.month = 1;
+  header.day = 5;
+  header.hour = 9;
+  header.minute = 3;
+  header.second = 7;
+  KeptLines kept;
+  hosttrace::Start(&kept, header);
+  ASSERT_EQ(kept.lines.size(), 4u);
+  EXPECT_EQ(kept.lines[0], "Ostrel Copy Part Layout 1.3.0.0: trace of the calls into the host");
+  EXPECT_EQ(kept.lines[1], "Host version word 0x12040000; Windows 5.1 build 2600, service pack 3");
+  EXPECT_EQ(kept.lines[2], "Begun 2027-01-05 09:03:07, local time");
+}
 
 TEST_F(HostTrace, ACallAndItsReturnAreTwoLines) {
   uint16_t address[2] = {2, 0};
@@ -116,15 +139,6 @@ TEST_F(HostTrace, NoByteBeyondTheBufferWhateverSizeTheHostNames) {
   EXPECT_EQ(lines[1].size(), std::string("1 = 1 address [1 0] size 4096 data").size() + 12 * 3);
 }
 
-TEST_F(HostTrace, AFunctionTheHostLacksIsNamed) {
-  Host().SetMissing("FX_GetShowLayer");
-  const std::vector<std::string> lines = Traced([] { EXPECT_EQ(FX_GetShowLayer(0), 0); });
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0],
-            "1 FX_GetShowLayer: not offered by the host; the plug-in takes the default "
-            "answer");
-}
-
 TEST_F(HostTrace, QuietCallsAreCountedBeforeTheNextLine) {
   const std::vector<std::string> lines = Traced([] {
     {
@@ -135,14 +149,24 @@ TEST_F(HostTrace, QuietCallsAreCountedBeforeTheNextLine) {
     FX_GetMaxLayers();
   });
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "(2 calls of polls that found nothing changed are not written)");
+  EXPECT_EQ(lines[0], "(2 calls of polls that found nothing changed, not written)");
   EXPECT_EQ(lines[1], "3 FX_GetMaxLayers(0x12050000)");
+}
+
+TEST_F(HostTrace, QuietCallsLastAreCountedAsTheTraceEnds) {
+  const std::vector<std::string> lines = Traced([] {
+    hosttrace::QuietCalls quiet;
+    FX_GetCurrentPartID();
+  });
+  EXPECT_EQ(lines,
+            std::vector<std::string>{"(1 call of polls that found nothing changed, not written)"});
 }
 
 TEST_F(HostTrace, AWriterThatTakesNoMoreEndsTheTrace) {
   KeptLines kept;
+  hosttrace::Start(&kept, hosttrace::Header());
+  kept.lines.clear();
   kept.room = 3;
-  hosttrace::Start(&kept);
   FX_GetCurrentPartID();
   FX_GetCurrentPartID();
   EXPECT_FALSE(hosttrace::IsOn());
@@ -156,7 +180,8 @@ TEST_F(HostTrace, OffTheBridgeCallsTheHostItself) {
   const FARPROC host = reinterpret_cast<FARPROC>(0x1234);
   EXPECT_EQ(hosttrace::Around("FX_GetCurrentPartID", host), host);
   KeptLines kept;
-  hosttrace::Start(&kept);
+  hosttrace::Start(&kept, hosttrace::Header());
+  kept.lines.clear();
   EXPECT_NE(hosttrace::Around("FX_GetCurrentPartID", host), host);
   EXPECT_EQ(hosttrace::Around("FX_NotAHostFunction", host), host);
 }

@@ -341,7 +341,8 @@ TEST_F(HostBridge, TracedCallsReachTheHostAsUntracedOnes) {
     const std::vector<simhost::HostCall> untraced = Log().CallsTo(testCase.function);
     LinesKept kept;
     hostbridge::ResetForTesting();
-    hosttrace::Start(&kept);
+    hosttrace::Start(&kept, hosttrace::Header());
+    kept.lines.clear();
     Log().Clear();
     testCase.call();
     hosttrace::Stop();
@@ -354,4 +355,18 @@ TEST_F(HostBridge, TracedCallsReachTheHostAsUntracedOnes) {
         << kept.lines[0];
     EXPECT_EQ(kept.lines[1].rfind("1 = ", 0), 0u) << kept.lines[1];
   }
+}
+
+// A function the host lacks (which only the native stand-in can play) is
+// named in the trace each time the bridge answers its default.
+TEST_F(HostBridge, ATracedCallOfAFunctionTheHostLacksIsNamed) {
+  Host().SetMissing("FX_GetShowLayer");
+  LinesKept kept;
+  hosttrace::Start(&kept, hosttrace::Header());
+  kept.lines.clear();
+  EXPECT_EQ(FX_GetShowLayer(0), 0);
+  hosttrace::Stop();
+  ASSERT_EQ(kept.lines.size(), 1u);
+  EXPECT_EQ(kept.lines[0],
+            "1 FX_GetShowLayer: not offered by the host; the plug-in takes the default answer");
 }
