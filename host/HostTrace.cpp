@@ -8,8 +8,10 @@ namespace hosttrace {
 
 namespace {
 
-// One argument slot of a host function, as the bridge passes it.
-typedef uint32_t Slot;
+// One argument slot of a host function, as the bridge passes it: as wide
+// as a pointer (32 bits in the host's process), the type of the bridge's
+// own calls, so that each stand-in has exactly the type it is called as.
+typedef uintptr_t Slot;
 
 // What a host function answers: a number, or a pointer (to a text of the
 // host's, for the part names).
@@ -118,9 +120,10 @@ class Line {
     AddChar(static_cast<char>('0' + value / 10 % 10));
     AddChar(static_cast<char>('0' + value % 10));
   }
-  void AddSlot(uint32_t value) {
+  void AddSlot(uint64_t value) {
     Add("0x");
-    AddHex(value, 8);
+    if (value > 0xFFFFFFFFu) AddHex(static_cast<uint32_t>(value >> 32), 8);
+    AddHex(static_cast<uint32_t>(value), 8);
   }
   void AddDecimal(int64_t value) {
     char digits[24];
@@ -246,7 +249,7 @@ Handed WriteCall(const Shape& shape, uint32_t number, const Slot* slots) {
   for (uint8_t index = 0; index < shape.arity; ++index) {
     if (index != 0) line.Add(", ");
     if (index == shape.tag)
-      line.AddTag(slots[index]);
+      line.AddTag(static_cast<uint32_t>(slots[index]));
     else
       line.AddSlot(slots[index]);
   }
@@ -286,7 +289,7 @@ void WriteReturn(const Shape& shape, uint32_t number, const Slot* slots, uintptr
   if (shape.result == kNumber)
     line.AddDecimal(static_cast<int32_t>(static_cast<uint32_t>(result)));
   else
-    line.AddSlot(static_cast<uint32_t>(result));
+    line.AddSlot(result);
   if (shape.result == kText8 && result != 0) {
     line.AddChar(' ');
     line.AddText8(reinterpret_cast<const char*>(result));
