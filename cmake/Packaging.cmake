@@ -53,8 +53,10 @@ while(OSTREL_RELEASE_TEXTS)
   add_custom_command(
     OUTPUT ${OSTREL_RELEASE_TEXT_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/${source}
-      -DOUT=${OSTREL_RELEASE_TEXT_DIR}/${name} -P ${CMAKE_SOURCE_DIR}/cmake/WindowsText.cmake
+      -DOUT=${OSTREL_RELEASE_TEXT_DIR}/${name} "-DADDRESS=${OSTREL_PROJECT_ADDRESS}"
+      -P ${CMAKE_SOURCE_DIR}/cmake/WindowsText.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/cmake/WindowsText.cmake
+      ${CMAKE_SOURCE_DIR}/cmake/ProductInfo.cmake
     VERBATIM)
   list(APPEND OSTREL_RELEASE_TEXT_FILES ${OSTREL_RELEASE_TEXT_DIR}/${name})
 endwhile()

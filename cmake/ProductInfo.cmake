@@ -9,9 +9,11 @@ if(NOT OSTREL_COPYRIGHT MATCHES "^Copyright \\(c\\) [0-9]+ (.+)$")
 endif()
 set(OSTREL_PUBLISHER ${CMAKE_MATCH_1})
 
-# The project's address on the web, where users report problems; the
-# uninstall entry's HelpLink. Empty while the project has none: nothing
-# then names one.
+# The project's address on the web, where users report problems: the
+# uninstall entry's HelpLink, and the packaged guide's "Reporting a problem"
+# names it (cmake/WindowsText.cmake). Empty while the project has none:
+# nothing then names one, and the guide sends reports where the plug-in
+# came from.
 set(OSTREL_PROJECT_ADDRESS "")
 
 configure_file(${CMAKE_SOURCE_DIR}/resources/ProductInfo.h.in

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "resources/FCTexts.h"
 
@@ -19,9 +21,17 @@ class FCCopyPresenter {
       kWarning,   // the warning icon, OK
       kQuestion,  // the warning icon, Yes and No, No the default
     };
+    Box() = default;
+    Box(Kind kind, std::u16string caption, std::u16string text,
+        std::vector<std::u16string> rows = {})
+        : kind(kind), caption(std::move(caption)), text(std::move(text)), rows(std::move(rows)) {}
+
     Kind kind = kError;
     std::u16string caption;
     std::u16string text;
+    // Listed below the text, one a row, in a list that scrolls when they do
+    // not all fit the screen (a warning's only).
+    std::vector<std::u16string> rows;
   };
 
   // The question before a copy that no open host edit could undo.

@@ -158,15 +158,14 @@ std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOu
     boxes.push_back(PartlyCopied(outcome.sourceName, OnLinesOfTheirOwn(refusals), true,
                                  outcome.writtenCount, outcome.undoable));
   if (!notReady.empty()) {
+    // The parts in a list of the box's: there may be more than a screen holds.
     const int32_t count = static_cast<int32_t>(notReady.size());
-    const std::u16string text =
-        outcome.written
-            ? FormatText(
-                  FCText::kCopiedToSomeParts,
-                  {outcome.sourceName, Parts(outcome.writtenCount),
-                   PluralOf(FCPluralText::kPartsNotReady, count), OnLinesOfTheirOwn(notReady)})
-            : FormatText(FCText::kNothingReady, {outcome.sourceName, OnLinesOfTheirOwn(notReady)});
-    boxes.push_back(Box{Box::kWarning, TextOf(FCText::kNotCopiedCaption), text});
+    const std::u16string text = outcome.written
+                                    ? FormatText(FCText::kCopiedToSomeParts,
+                                                 {outcome.sourceName, Parts(outcome.writtenCount),
+                                                  PluralOf(FCPluralText::kPartsNotReady, count)})
+                                    : FormatText(FCText::kNothingReady, {outcome.sourceName});
+    boxes.push_back(Box{Box::kWarning, TextOf(FCText::kNotCopiedCaption), text, notReady});
   } else if (!outcome.written) {
     boxes.push_back(Box{Box::kError, TextOf(FCText::kCantCopyCaption),
                         FormatText(FCText::kSourceUnreadable, {outcome.sourceName})});

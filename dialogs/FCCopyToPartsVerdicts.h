@@ -49,6 +49,8 @@ class FCCopyToPartsVerdicts {
   // for every part but the score: true when a part's name reads otherwise
   // than it did before (renamed in the host).
   bool ReadNames(const FCParts& parts);
+  // The names last read, by part ID.
+  const std::map<uint16_t, std::u16string>& Names() const { return names; }
   // The source rows: every part but the score, by name.
   std::vector<Row> SourceRows(const FCParts& parts) const;
 

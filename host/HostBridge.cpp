@@ -1,4 +1,5 @@
 #include "host/FinaleHost.h"
+#include "host/HostTrace.h"
 
 namespace {
 
@@ -120,9 +121,12 @@ Fn Find(HostFunctionIndex index) {
   }
   // Every bridge function calls the host exactly when it finds the function.
   if (function.address != nullptr) ++hostCallCount;
+  // While a diagnostic trace runs, the call goes through its stand-in.
+  const FARPROC address =
+      hosttrace::IsOn() ? hosttrace::Around(function.name, function.address) : function.address;
   // Through void(*)(): the one function pointer type that converts to any other
   // without a cast-function-type warning.
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(function.address));
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
 }
 
 // Argument slots are 32 bits wide; 16-bit values travel in the low half.

@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "ProductInfo.h"
 #include "dialogs/win/FCCopyPartDialog.h"
 #include "dialogs/win/FCCopyToPartsDialog.h"
 #include "framework/ui/FCEntryScope.h"
+#include "host/HostVersion.h"
 
 namespace {
 
@@ -52,10 +54,13 @@ void CloseAsTheUserDoes(FCResourceWindow* dialog) {
 }  // namespace
 
 void FCPluginSession::RunCommand(HWND owner) {
+  // Shift as it was when the person chose the command.
+  const bool shiftHeld = GetKeyState(VK_SHIFT) < 0;
   // A session that ended but is not freed yet opens nothing more.
   if (currentSession != nullptr && currentSession->ending) return;
   if (currentSession == nullptr) currentSession = new (std::nothrow) FCPluginSession(owner);
   if (currentSession == nullptr) return;
+  if (shiftHeld || currentSession->settings.IsTraceAsked()) currentSession->StartTrace();
   currentSession->ShowCopyDialog();
 }
 
@@ -91,10 +96,25 @@ FCPluginSession::FCPluginSession(HWND owner) : ui(owner), restsChoice(restsChoic
 }
 
 // The dialogs go first: they end windows that still exist and use the UI
-// services until they are gone.
+// services until they are gone. The trace ends before its file closes.
 FCPluginSession::~FCPluginSession() {
   delete copyDialog;
   delete copyToPartsDialog;
+  StopTrace();
+}
+
+void FCPluginSession::StartTrace() {
+  if (hosttrace::IsOn() || !traceFile.Open()) return;
+  hosttrace::Header header;
+  header.pluginVersion = OSTREL_VERSION_TEXT;
+  header.hostVersion = hostVersionWord;
+  FCTraceFile::DescribeSystem(header);
+  hosttrace::Start(&traceFile, header);
+}
+
+void FCPluginSession::StopTrace() {
+  hosttrace::Stop();
+  traceFile.Close();
 }
 
 void FCPluginSession::ShowCopyDialog() {
@@ -113,6 +133,13 @@ void FCPluginSession::ShowCopyToPartsDialog() {
   copyToPartsDialog->ShowModeless(ui.GetOwnerWindowHandle());
 }
 
+void FCPluginSession::ActivateCopyDialog() {
+  if (ending || copyDialog == nullptr) return;
+  const HWND window = copyDialog->GetWindowHandle();
+  if (window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window))
+    SetActiveWindow(window);
+}
+
 void FCPluginSession::ShareRestsChoice(bool withRests) {
   restsChoice = withRests;
   if (copyDialog != nullptr) copyDialog->ShowRestsChoice();
@@ -129,6 +156,10 @@ FCResourceWindow* FCPluginSession::BoxOwnerFor(FCResourceWindow* dialog) {
 }
 
 void FCPluginSession::SaveSettings() {
+  const bool anyOpen =
+      (copyDialog != nullptr && copyDialog->GetWindowHandle() != nullptr) ||
+      (copyToPartsDialog != nullptr && copyToPartsDialog->GetWindowHandle() != nullptr);
+  if (!anyOpen) StopTrace();
   settings.values.multiMeasureRests = restsChoice;
   KeepPlacement(copyDialog, settings.values.placements[FCSettingsFile::kCopyDialog]);
   KeepPlacement(copyToPartsDialog, settings.values.placements[FCSettingsFile::kCopyToPartsDialog]);

@@ -10,7 +10,9 @@
 
 #include "dialogs/win/FCDialogSession.h"
 #include "framework/ui/FCSettingsFile.h"
+#include "framework/ui/FCTraceFile.h"
 #include "framework/ui/FCUI.h"
+#include "host/HostTrace.h"
 #include "host/Platform.h"
 
 class FCCopyPartDialog;
@@ -20,7 +22,8 @@ class FCPluginSession final : public __FCDialogSession {
  public:
   // FinaleExtensionInvoke: opens the copy dialog, or brings it to the front,
   // creating the session first. The owner handed over by the command that
-  // created the session stays its owner.
+  // created the session stays its owner. With Shift held, or Trace=1 in the
+  // settings file, the command is traced (StartTrace).
   static void RunCommand(HWND owner);
   // FinaleExtensionTerminate: closes the dialogs as the user closes them and
   // saves the settings; from then on the session is ending. It is freed,
@@ -41,11 +44,13 @@ class FCPluginSession final : public __FCDialogSession {
   // What the dialogs may ask for.
   FCUI& GetUI() override { return ui; }
   void ShowCopyToPartsDialog() override;
+  void ActivateCopyDialog() override;
   bool GetRestsChoice() const override { return restsChoice; }
   void RememberRestsChoice(bool withRests) override { restsChoice = withRests; }
   void ShareRestsChoice(bool withRests) override;
   FCResourceWindow* BoxOwnerFor(FCResourceWindow* dialog) override;
   void SaveSettings() override;
+  bool IsTracing() const override { return hosttrace::IsOn(); }
   void BeginCopy() override;
   void EndCopy() override;
   bool IsCopying() const override { return copiesRunning > 0; }
@@ -63,9 +68,15 @@ class FCPluginSession final : public __FCDialogSession {
   // The dialogs closed as the user closes them, so that their placements and
   // choices are kept, and the settings saved.
   void CloseEverything();
+  // A diagnostic trace of the command, for a problem report: the host calls
+  // from now until the dialogs are closed, into the trace file
+  // (FCTraceFile), begun anew; a trace that runs goes on.
+  void StartTrace();
+  void StopTrace();
 
   FCUI ui;
   FCSettingsFile settings;
+  FCTraceFile traceFile;
   bool restsChoice;
   FCCopyPartDialog* copyDialog = nullptr;            // owned; created by the first command
   FCCopyToPartsDialog* copyToPartsDialog = nullptr;  // owned; created when first asked for

@@ -34,6 +34,7 @@ constexpr TextEntry kTexts[] = {
     {FCText::kTargetLabel, u"&To these parts:"},
     {FCText::kSelectAllButton, u"Select &All"},
     {FCText::kSelectNoneButton, u"Select &None"},
+    {FCText::kOkButton, u"OK"},
 
     {FCText::kErrorCaption, u"Error"},
     {FCText::kCantCopyCaption, u"Error - Can't Copy"},
@@ -81,6 +82,8 @@ constexpr TextEntry kTexts[] = {
     {FCText::kCopiedOnto, u"Copied {1}'s layout onto {2}."},
     {FCText::kPartlyCopiedOnto, u"Partly copied {1}'s layout onto {2}."},
 
+    {FCText::kTraceOnStatus, u"Trace on: {1}"},
+
     {FCText::kVerdictRow, u"{1} \u2014 {2}"},
     {FCText::kVerdictRowBeingChecked, u"{1} \u2014 {2} (checking\u2026)"},
     {FCText::kRowBeingChecked, u"{1} \u2014 checking\u2026"},
@@ -93,9 +96,9 @@ constexpr TextEntry kTexts[] = {
     {FCText::kCopyCancelled, u"Copy cancelled; nothing was changed."},
     {FCText::kUndoNameSeveralParts, u"Copy Layout (from {1} to {2})"},
     {FCText::kRefusedPartLine, u"{1}: {2}"},
-    {FCText::kCopiedToSomeParts, u"The layout of '{1}' was copied to {2}. {3}:\n{4}"},
+    {FCText::kCopiedToSomeParts, u"The layout of '{1}' was copied to {2}. {3}:"},
     {FCText::kNothingReady,
-     u"No selected part was ready for the layout of '{1}', so nothing was copied:\n{2}"},
+     u"No selected part was ready for the layout of '{1}', so nothing was copied:"},
     {FCText::kSourceUnreadable, u"The layout of '{1}' could not be read, so nothing was copied."},
 };
 

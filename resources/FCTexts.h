@@ -37,6 +37,7 @@ enum class FCText : uint16_t {
   kTargetLabel,
   kSelectAllButton,
   kSelectNoneButton,
+  kOkButton,
 
   // Captions of the message boxes.
   kErrorCaption,
@@ -87,6 +88,10 @@ enum class FCText : uint16_t {
   kCopiedOnto,
   kPartlyCopiedOnto,
 
+  // Either dialog's status line while a diagnostic trace runs: {1} what it
+  // says otherwise.
+  kTraceOnStatus,
+
   // The several-parts dialog's rows: {1} the part, {2} its verdict.
   kVerdictRow,
   kVerdictRowBeingChecked,
@@ -107,9 +112,10 @@ enum class FCText : uint16_t {
   kUndoNameSeveralParts,
   // Its boxes after a copy. {1} a part, {2} what the host did not accept.
   kRefusedPartLine,
-  // {1} the source, {2} how many (kParts), {3} kPartsNotReady, {4} the
-  // parts, each on a line of its own after a line break.
+  // {1} the source, {2} how many (kParts), {3} kPartsNotReady; the parts
+  // are listed below it.
   kCopiedToSomeParts,
+  // {1} the source; the parts are listed below it.
   kNothingReady,
   kSourceUnreadable,
 

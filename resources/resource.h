@@ -24,3 +24,11 @@
 #define IDC_TARGET_RESTS 206
 #define IDC_SELECT_ALL 207
 #define IDC_SELECT_NONE 208
+
+// The message box with rows (framework/ui/FCRowsBox); its OK is IDOK, and
+// its text control has the ID that a message box's text has.
+#define IDD_ROWS_BOX 20130
+
+#define IDC_BOX_ICON 301
+#define IDC_BOX_ROWS 302
+#define IDC_BOX_TEXT 65535

@@ -4,6 +4,7 @@
 
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
+#include "resources/FCTexts.h"
 
 void __FCCopyDialog::InitWindow() {
   FCResourceWindow::InitWindow();
@@ -77,10 +78,16 @@ bool __FCCopyDialog::LayOutOnce(int32_t width, int32_t height) {
 
 FCResourceWindow* __FCCopyDialog::BoxOwner() { return session.BoxOwnerFor(this); }
 
-void __FCCopyDialog::LoadSortedParts(FCParts& parts) {
+std::vector<uint16_t> __FCCopyDialog::LoadSortedParts(FCParts& parts) {
   parts.LoadAll();
+  std::vector<uint16_t> chain;
+  for (int32_t index = 0; index < parts.GetCount(); ++index) {
+    const FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr) chain.push_back(part->GetPartID());
+  }
   __FCPartSorterByID sorter;
   parts.Sort(sorter);
+  return chain;
 }
 
 void __FCCopyDialog::RedrawEditedRegions() {
@@ -109,7 +116,10 @@ bool __FCCopyDialog::ShowBox(const FCCopyPresenter::Box& box) {
     case FCCopyPresenter::Box::kQuestion:
       return ui->AskYesNo(&text, &caption, BoxOwner());
     case FCCopyPresenter::Box::kWarning:
-      ui->AlertWarning(&text, &caption, BoxOwner());
+      if (box.rows.empty())
+        ui->AlertWarning(&text, &caption, BoxOwner());
+      else
+        ui->AlertWarningWithRows(&text, box.rows, &caption, BoxOwner());
       return true;
     case FCCopyPresenter::Box::kError:
       break;
@@ -133,6 +143,11 @@ bool __FCCopyDialog::BeepWhileCopying() {
   if (!session.IsCopying()) return false;
   Beep();
   return true;
+}
+
+std::u16string __FCCopyDialog::StatusAsShown(const std::u16string& line) {
+  traceShown = session.IsTracing();
+  return traceShown ? FormatText(FCText::kTraceOnStatus, {line}) : line;
 }
 
 __FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}

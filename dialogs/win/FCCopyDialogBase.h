@@ -43,8 +43,9 @@ class __FCCopyDialog : public FCResourceWindow {
   void HandleResize(int32_t newWidth, int32_t newHeight, int32_t oldWidth,
                     int32_t oldHeight) override;
 
-  // The current document's parts, sorted as the lists show them.
-  static void LoadSortedParts(FCParts& parts);
+  // The current document's parts, sorted as the lists show them; answers
+  // their IDs in the host's order, as they were loaded.
+  static std::vector<uint16_t> LoadSortedParts(FCParts& parts);
   // The host fills its three region buffers; the third is handed back to
   // redraw what the edit changed.
   static void RedrawEditedRegions();
@@ -65,6 +66,10 @@ class __FCCopyDialog : public FCResourceWindow {
   // While a copy runs, a press that could change the host or start another
   // copy only beeps: true when it beeped.
   bool BeepWhileCopying();
+  // The status line as shown: while a diagnostic trace runs, it says so first.
+  std::u16string StatusAsShown(const std::u16string& line);
+  // A trace began or ended since the status line was last shown.
+  bool TraceShownChanged() const { return session.IsTracing() != traceShown; }
 
  protected:
   // The session owns the dialog and outlives it; the rules are a static
@@ -99,6 +104,8 @@ class __FCCopyDialog : public FCResourceWindow {
   // The control's rectangle in the client area, or false without one.
   bool PlaceOf(int16_t controlID, RECT& place) const;
 
+  // The status line shown last said that a trace runs.
+  bool traceShown = false;
   const ResizeRule* resizeRules;
   size_t resizeRuleCount;
   // At the window's first size: its client size, and each rule's control.

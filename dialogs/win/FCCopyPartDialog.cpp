@@ -1,6 +1,7 @@
 #include "dialogs/win/FCCopyPartDialog.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ const __FCCopyDialog::ResizeRule kResizeRules[] = {
 
 FCCopyPartDialog::FCCopyPartDialog(__FCDialogSession& session)
     : __FCCopyDialog(IDD_COPY_PART_LAYOUT, session, kResizeRules) {
-  LoadSortedParts(parts);
+  chain = LoadSortedParts(parts);
   currentPart = parts.GetCurrent();
 }
 
@@ -74,6 +75,7 @@ void FCCopyPartDialog::InitWindow() {
   copyReport.clear();
   multiMeasureRestsCheckbox->SetCheck(session.GetRestsChoice() ? 1 : 0);
   FillPartList(0);  // the score is never listed: nothing preselected
+  WatchShownParts(parts);
   UpdateViewButton();
   StartPollTimer(kPollTimerID, kPollMilliseconds);
 }
@@ -102,6 +104,8 @@ void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
   const int32_t top = partList->GetTopItem();
   const bool rebuilt = rows != shownRows;
   if (rebuilt) {
+    // Painted once, when the rows are all there.
+    partList->SetRedraw(false);
     partList->Clear();
     FCString text;
     for (const std::u16string& row : rows) {
@@ -110,6 +114,7 @@ void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
     }
     shownRows = rows;
     if (top > 0) partList->SetTopItem(top);
+    partList->SetRedraw(true);
     RowsChanged(partList);
   }
   FCPart* selected = nullptr;
@@ -147,7 +152,7 @@ void FCCopyPartDialog::UpdateStatus() {
   facts.scoreShown = currentPart != nullptr && currentPart->GetPartID() == 0;
   shownCurrentName = currentPart != nullptr ? NameOf(*currentPart) : std::u16string();
   facts.currentPartName = shownCurrentName;
-  const std::u16string line = FCCopyPartPresenter::StatusLine(facts);
+  const std::u16string line = StatusAsShown(FCCopyPartPresenter::StatusLine(facts));
   // Set only when it reads otherwise: polling changes nothing on screen.
   if (line == shownStatus) return;
   FCString status;
@@ -251,26 +256,46 @@ void FCCopyPartDialog::ViewSelected() {
 }
 
 void FCCopyPartDialog::RefreshParts() {
+  // Rows whose parts a failure left unknown are listed again.
+  if (rowsKnown && !watch.LooksChanged()) return;
   FCParts fresh;
-  LoadSortedParts(fresh);
+  std::vector<uint16_t> freshChain = LoadSortedParts(fresh);
   const bool sameParts = fresh.IsIdenticalList(parts) &&
                          CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent());
-  // Rows whose parts a failure left unknown are listed again.
-  if (sameParts && rowsKnown && !NamesChanged()) return;
+  if (sameParts) chain.swap(freshChain);
+  if (sameParts && rowsKnown && !NamesChanged()) {
+    // Nothing the dialog shows changed: watched from now on as it stands.
+    WatchShownParts(fresh);
+    return;
+  }
 
   const FCPart* selected = PartInRow(partList->GetSelectedItem());
   const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
   if (!sameParts) {
     // The current part and the rows are elements of the parts: they are let
     // go of before the parts go, so that a failed reload leaves neither.
+    watch.Forget();
     currentPart = nullptr;
     rowsKnown = false;
-    LoadSortedParts(parts);
+    chain = LoadSortedParts(parts);
     currentPart = parts.GetCurrent();
   }
   // What the host changed ends the report of the last copy.
   copyReport.clear();
   FillPartList(selectedID, true);
+  WatchShownParts(sameParts ? fresh : parts);
+}
+
+void FCCopyPartDialog::WatchShownParts(const FCParts& loaded) {
+  std::map<uint16_t, std::u16string> names;
+  for (int32_t index = 0; index < parts.GetCount() && rowsKnown; ++index) {
+    const FCPart* part = parts.GetItemAt(index);
+    if (part != nullptr && part->userData >= 0 &&
+        static_cast<size_t>(part->userData) < shownRows.size())
+      names[part->GetPartID()] = shownRows[static_cast<size_t>(part->userData)];
+  }
+  if (currentPart != nullptr) names[currentPart->GetPartID()] = shownCurrentName;
+  watch.Watch(loaded, chain, names);
 }
 
 // A part renamed in the host: a row or the status line would read otherwise.
@@ -335,5 +360,7 @@ void FCCopyPartDialog::ShowRestsChoice() {
 }
 
 void FCCopyPartDialog::HandleTimer(uint32_t timerID) {
-  if ((timerID & 0xFFFF) == kPollTimerID) RefreshParts();
+  if ((timerID & 0xFFFF) != kPollTimerID) return;
+  RefreshParts();
+  if (TraceShownChanged()) UpdateStatus();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
+#include "dialogs/FCPartsWatch.h"
 #include "dialogs/win/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
@@ -47,6 +48,8 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void ViewSelected();
   // Reloads the parts and rebuilds the list only when the host's parts or
   // its current part changed, so that selection and scroll position stay.
+  // At rest it looks at a slice of the parts (FCPartsWatch): only a change
+  // seen there has them all read again.
   void RefreshParts();
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
@@ -59,6 +62,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void ListedRows(std::vector<std::u16string>& rows, bool assignRows);
   // A row or the status line would read otherwise: a part renamed in the host.
   bool NamesChanged();
+  // The watch looks for changes to the parts as `loaded` and the names that
+  // the list and the status line show now.
+  void WatchShownParts(const FCParts& loaded);
   // The status line: the last copy while it still holds, else the part shown.
   void UpdateStatus();
   // The warning after a copy in which the host refused some saves.
@@ -77,6 +83,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   // Every part of the current document, sorted; each one's userData is its
   // row in the list, -1 when it is not listed.
   FCParts parts;
+  // Their IDs in the host's order, as last loaded.
+  std::vector<uint16_t> chain;
+  FCPartsWatch watch;
   FCPart* currentPart = nullptr;  // an element of parts, or null
   // Every part's userData is its row: false from a reload until the rows are
   // assigned again, so that no row stands for a part it does not show.

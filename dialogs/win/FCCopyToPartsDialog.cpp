@@ -112,8 +112,9 @@ void FCCopyToPartsDialog::InitWindow() {
   copyReport.clear();
   timerMilliseconds = 0;
   multiMeasureRestsCheckbox->SetCheck(session.GetRestsChoice() ? 1 : 0);
-  LoadSortedParts(parts);
+  const std::vector<uint16_t> chain = LoadSortedParts(parts);
   Judge();
+  WatchParts(parts, chain);
   // The window is activated as it opens, in this message.
   pace.Opened();
 }
@@ -262,7 +263,7 @@ void FCCopyToPartsDialog::UpdateStatus() {
   facts.note = statusNote;
   facts.copyReport = copyReport;
   facts.sourcesListed = !sourceRows.empty();
-  const std::u16string line = FCCopyToPartsPresenter::StatusLine(facts);
+  const std::u16string line = StatusAsShown(FCCopyToPartsPresenter::StatusLine(facts));
   // Set only when it reads otherwise: polling changes nothing on screen.
   if (line != shownStatus) {
     FCString status;
@@ -290,12 +291,15 @@ bool FCCopyToPartsDialog::RefreshParts(bool judgeAgain) {
 }
 
 bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
-  FCParts fresh;
-  LoadSortedParts(fresh);
-  const bool partsChanged = !fresh.IsIdenticalList(parts);
   // A judging that a failure kept from starting on these parts starts now.
-  if (!partsChanged && !judgeAgain && verdicts.HasStarted()) {
+  const bool atRest = !judgeAgain && verdicts.HasStarted();
+  if (atRest && !watch.LooksChanged()) return false;
+  FCParts fresh;
+  std::vector<uint16_t> chain = LoadSortedParts(fresh);
+  const bool partsChanged = !fresh.IsIdenticalList(parts);
+  if (!partsChanged && atRest) {
     ShowRenamedParts();
+    WatchParts(fresh, chain);
     return false;
   }
   if (partsChanged) {
@@ -303,12 +307,18 @@ bool FCCopyToPartsDialog::Reload(bool judgeAgain) {
     // go, so that a failed reload leaves it none, and starts over on the
     // new ones.
     verdicts.StopJudging();
-    LoadSortedParts(parts);
+    watch.Forget();
+    chain = LoadSortedParts(parts);
     // Parts come or gone end the report of the last copy.
     copyReport.clear();
   }
   Judge();
+  WatchParts(partsChanged ? parts : fresh, chain);
   return true;
+}
+
+void FCCopyToPartsDialog::WatchParts(const FCParts& loaded, const std::vector<uint16_t>& chain) {
+  watch.Watch(loaded, chain, verdicts.Names());
 }
 
 // The same parts: a name the host gives otherwise now is shown at once, in
@@ -439,7 +449,7 @@ void FCCopyToPartsDialog::CopyToParts() {
 }
 
 void FCCopyToPartsDialog::ShowStatusNow(const std::u16string& text) {
-  const std::u16string line = FCCopyToPartsPresenter::AsStatusLine(text);
+  const std::u16string line = FCCopyToPartsPresenter::AsStatusLine(StatusAsShown(text));
   FCString status;
   status.SetUTF16(line.c_str());
   statusText->SetText(&status);
@@ -473,6 +483,10 @@ void FCCopyToPartsDialog::HandleActivate(bool active) {
 
 void FCCopyToPartsDialog::CloseWindow() {
   StorePlacement();
+  // Closed by the person, the dialog gives the activation to the copy
+  // dialog before its window ends, so that the host's window, its owner,
+  // never gets it on the way.
+  if (windowHandle != nullptr && GetActiveWindow() == windowHandle) session.ActivateCopyDialog();
   timerMilliseconds = 0;
   // Closed by a teardown, the judging may still run below it (in a host
   // call): it goes with the dialog then.
@@ -525,4 +539,5 @@ void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
   if (!RefreshParts(false) && verdicts.IsJudging() && !session.IsCopying()) JudgeOn();
+  if (TraceShownChanged()) UpdateStatus();
 }

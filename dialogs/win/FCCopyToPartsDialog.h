@@ -15,6 +15,7 @@
 
 #include "dialogs/FCCopyToPartsVerdicts.h"
 #include "dialogs/FCJudgingPace.h"
+#include "dialogs/FCPartsWatch.h"
 #include "dialogs/win/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
@@ -59,8 +60,12 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   typedef FCCopyToPartsVerdicts::Row Row;
   typedef FCCopyToPartsVerdicts::RowVerdict RowVerdict;
 
-  // RefreshParts, also while a copy runs.
+  // RefreshParts, also while a copy runs. At rest it looks at a slice of
+  // the parts (FCPartsWatch): only a change seen there has them all read.
   bool Reload(bool judgeAgain);
+  // The watch looks for changes to the parts as `loaded` (their IDs in the
+  // host's order `chain`) and the names the rows show.
+  void WatchParts(const FCParts& loaded, const std::vector<uint16_t>& chain);
   // The source row and the rests box as the verdicts were judged for them.
   void ShowJudgedChoice();
   // Starts judging the target parts against the selected source over, and
@@ -109,6 +114,7 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // Every part of the current document, sorted. Pointers into it are never
   // kept across a message box: the box's loop runs the timer, which reloads.
   FCParts parts;
+  FCPartsWatch watch;
   // What the lists show, row by row.
   std::vector<Row> sourceRows;
   std::vector<Row> targetRows;

@@ -19,6 +19,10 @@ class __FCDialogSession : public __FCCopySession {
   virtual FCUI& GetUI() = 0;
   // Opens the several-parts dialog, or brings it to the front.
   virtual void ShowCopyToPartsDialog() = 0;
+  // Makes the copy dialog the active window when its window is open: the
+  // several-parts dialog, closed by the person, hands the activation back
+  // to the dialog it was opened from.
+  virtual void ActivateCopyDialog() = 0;
 
   // The multi-measure rests choice both dialogs start with and show.
   virtual bool GetRestsChoice() const = 0;
@@ -32,8 +36,11 @@ class __FCDialogSession : public __FCCopySession {
   // dialog first; null (the host's window) when none is.
   virtual FCResourceWindow* BoxOwnerFor(FCResourceWindow* dialog) = 0;
   // Writes the remembered choice and the dialogs' placements to the user's
-  // settings file; asked for by each dialog when it closes.
+  // settings file; asked for by each dialog when it closes. Once no dialog
+  // is open, a diagnostic trace that runs ends too.
   virtual void SaveSettings() = 0;
+  // A diagnostic trace of the host calls runs (the status lines say so).
+  virtual bool IsTracing() const = 0;
 
   // A copy of either dialog runs, from the press of its button until its
   // last box is closed. While one does, every dialog of the session is

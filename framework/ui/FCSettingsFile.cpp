@@ -18,6 +18,8 @@ constexpr char16_t kLeftKey[] = u"Left";
 constexpr char16_t kTopKey[] = u"Top";
 constexpr char16_t kWidthKey[] = u"Width";
 constexpr char16_t kHeightKey[] = u"Height";
+constexpr char16_t kDiagnosticsSection[] = u"Diagnostics";
+constexpr char16_t kTraceKey[] = u"Trace";
 // Room for any value that makes sense and a little more, so that a longer
 // one is seen as too long instead of cut to a valid one.
 constexpr DWORD kValueUnits = 16;
@@ -170,6 +172,14 @@ void FCSettingsFile::Load() {
   fromFile = true;
 }
 
+bool FCSettingsFile::IsTraceAsked() const {
+  if (path[0] == 0) return false;
+  char16_t trace[kValueUnits];
+  ReadValue(kDiagnosticsSection, kTraceKey, path, trace);
+  int32_t value = 0;
+  return ParseInteger(trace, 0, 1, &value) && value == 1;
+}
+
 bool FCSettingsFile::WriteValue(const char16_t* section, const char16_t* key, int32_t value) const {
   char16_t text[kValueUnits];
   char16_t reversed[kValueUnits];
@@ -189,11 +199,14 @@ bool FCSettingsFile::WriteValue(const char16_t* section, const char16_t* key, in
 bool FCSettingsFile::Save() {
   if (path[0] == 0 && !FindPath()) return false;
   if (fileHoldsSaved && SameValues(values, saved)) return true;
-  // Nothing of a damaged or older file is left: the file is written afresh.
+  // Nothing of a damaged or older file is left: the file is written afresh,
+  // with the user's own request for a trace.
+  const bool traceAsked = IsTraceAsked();
   CreateDirectoryW(Wide(folder), nullptr);
   DeleteFileW(Wide(path));
   fileHoldsSaved = false;
   bool written = WriteValue(kSettingsSection, kRestsKey, values.multiMeasureRests ? 1 : 0);
+  if (written && traceAsked) written = WriteValue(kDiagnosticsSection, kTraceKey, 1);
   for (int dialog = 0; dialog < kDialogCount && written; ++dialog) {
     const Placement& placement = values.placements[dialog];
     // A placement that could not be read back is not written.

@@ -14,7 +14,13 @@
 //   Width=460
 //   Height=260
 //
-// A dialog whose placement is not known has no section.
+// A dialog whose placement is not known has no section. The user may add
+//
+//   [Diagnostics]
+//   Trace=1
+//
+// to have each command traced for a problem report; the plug-in reads it and
+// keeps it, and writes it nowhere else.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +71,11 @@ class FCSettingsFile : public __FCBase {
 
   // The values Save writes; Load fills them in.
   Values values;
+
+  // The file asks, now, for a diagnostic trace of each command (Trace=1 in
+  // [Diagnostics]); read afresh at each call, so that the user may add the
+  // line while the host runs.
+  bool IsTraceAsked() const;
 
   // The last Load found a value in the file that it ignored.
   bool WasDamaged() const { return damaged; }

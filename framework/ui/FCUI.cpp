@@ -1,6 +1,7 @@
 #include "framework/ui/FCUI.h"
 
 #include "framework/ui/FCResourceWindow.h"
+#include "framework/ui/FCRowsBox.h"
 #include "resources/FCTexts.h"
 
 namespace {
@@ -33,6 +34,12 @@ void FCUI::AlertWarning(const FCString* message, const FCString* title, FCResour
   ShowBox(*message, UnitsOf(title), MB_ICONWARNING | MB_OK, over);
 }
 
+void FCUI::AlertWarningWithRows(const FCString* message, const std::vector<std::u16string>& rows,
+                                const FCString* title, FCResourceWindow* over) {
+  if (message == nullptr) return;
+  ShowBox(*message, UnitsOf(title), MB_ICONWARNING | MB_OK, over, &rows);
+}
+
 bool FCUI::AskYesNo(const FCString* message, const FCString* title, FCResourceWindow* over) {
   if (message == nullptr) return false;
   return ShowBox(*message, UnitsOf(title), MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2, over) ==
@@ -40,16 +47,19 @@ bool FCUI::AskYesNo(const FCString* message, const FCString* title, FCResourceWi
 }
 
 int32_t FCUI::ShowBox(const FCString& message, const char16_t* caption, uint32_t style,
-                      FCResourceWindow* over) {
+                      FCResourceWindow* over, const std::vector<std::u16string>* rows) {
   HWND dialog = over != nullptr ? over->GetWindowHandle() : nullptr;
   if (dialog != nullptr && !IsWindowVisible(dialog)) dialog = nullptr;
   HWND owner = dialog != nullptr ? dialog : ownerWindowHandle;
   HWND focus = dialog != nullptr ? FocusWithin(dialog) : nullptr;
 
   FCResourceWindow::BoxScope box(dialog != nullptr ? over : nullptr);
-  const int32_t answer =
-      MessageBoxW(owner, reinterpret_cast<const wchar_t*>(UnitsOf(&message)),
-                  reinterpret_cast<const wchar_t*>(caption), static_cast<UINT>(style));
+  int32_t answer = IDOK;
+  if (rows != nullptr && !rows->empty())
+    __FCRowsBox::Show(owner, UnitsOf(&message), caption, *rows);
+  else
+    answer = MessageBoxW(owner, reinterpret_cast<const wchar_t*>(UnitsOf(&message)),
+                         reinterpret_cast<const wchar_t*>(caption), static_cast<UINT>(style));
 
   // The dialog becomes active again when its box closes; the focus goes back
   // to the control that had it, which may have been taken from it meanwhile

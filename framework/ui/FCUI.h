@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/core/FCBase.h"
 #include "framework/core/FCString.h"
@@ -30,13 +32,19 @@ class FCUI : public __FCBase {
   // A modal warning box with a single OK button; nothing without a message.
   void AlertWarning(const FCString* message, const FCString* title,
                     FCResourceWindow* over = nullptr);
+  // A modal warning box whose rows are listed below the message, in a list
+  // that scrolls when they do not all fit the screen (__FCRowsBox); nothing
+  // without a message.
+  void AlertWarningWithRows(const FCString* message, const std::vector<std::u16string>& rows,
+                            const FCString* title, FCResourceWindow* over = nullptr);
   // A modal Yes/No question with the warning icon and No as the default
   // button: true only when the user answers Yes.
   bool AskYesNo(const FCString* message, const FCString* title, FCResourceWindow* over = nullptr);
 
  private:
+  // The box over `over`, or the owner window; with rows, the rows box.
   int32_t ShowBox(const FCString& message, const char16_t* caption, uint32_t style,
-                  FCResourceWindow* over);
+                  FCResourceWindow* over, const std::vector<std::u16string>* rows = nullptr);
 
   HWND ownerWindowHandle;
 };

@@ -68,6 +68,18 @@ void MessageBoxCatcher::Catch(HWND box, LPARAM initParam) {
   caught.owner = GetWindow(box, GW_OWNER);
   caught.caption = WindowText(box);
   caught.text = WindowText(GetDlgItem(box, kMessageTextID));
+  HWND list = FindWindowExW(box, nullptr, L"ListBox", nullptr);
+  const LRESULT count = list != nullptr ? SendMessageW(list, LB_GETCOUNT, 0, 0) : 0;
+  if (count > 0) caught.text += u"\n";
+  for (LRESULT index = 0; index < count; ++index) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    std::u16string row(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
+    const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(&row[0]));
+    row.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    caught.rows.push_back(row);
+    caught.text += u"\n" + row;
+  }
   // MessageBoxW hands its request to the box as MSGBOXPARAMSW (first in the
   // creation data): trusted only when its size field and its text agree.
   const MSGBOXPARAMSW* request = reinterpret_cast<const MSGBOXPARAMSW*>(initParam);

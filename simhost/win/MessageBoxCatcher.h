@@ -17,7 +17,11 @@ namespace simhost {
 struct CaughtMessageBox {
   HWND window = nullptr;  // the box itself, gone once answered
   HWND owner = nullptr;   // the box's owner window (GW_OWNER)
+  // A box with rows in a list (the plug-in's for long lists) reads as a
+  // message box with the rows written into its text would: its text, a
+  // blank line, each row on a line of its own.
   std::u16string text;
+  std::vector<std::u16string> rows;  // the list's, when the box has one
   std::u16string caption;
   uint32_t style = 0;        // the MB_ style the box was asked for
   bool styleKnown = false;   // false when this system's message box hid its request

@@ -1,8 +1,9 @@
-// The plug-in keeps its settings file under %APPDATA%. Test programs and the
-// demonstration must neither read the user's settings nor leave theirs
-// behind, and parallel test programs must not share one file: this points
-// APPDATA of the running process (where the plug-in reads it) at an empty
-// folder of its own in the temp folder while the object lives.
+// The plug-in keeps its settings file under %APPDATA% and writes a
+// diagnostic trace into %TEMP%. Test programs and the demonstration must
+// neither read the user's settings nor leave theirs behind, and parallel
+// test programs must not share one file: this points APPDATA, TMP and TEMP
+// of the running process (where the plug-in reads them) at an empty folder
+// of its own in the temp folder while the object lives.
 #pragma once
 
 #include <string>
@@ -20,13 +21,21 @@ class SettingsFolder {
   const std::wstring& AppData() const { return appData_; }
   // The plug-in's settings file in it (not necessarily there).
   std::wstring SettingsFile() const;
-  // Removes the plug-in's file and folder: the next load starts afresh.
+  // The plug-in's trace file in it (not necessarily there).
+  std::wstring TraceFile() const;
+  // Removes the plug-in's files and folder: the next load starts afresh.
   void Clear() const;
 
  private:
+  // An environment variable pointed at the folder, and what it was.
+  struct Variable {
+    const wchar_t* name;
+    std::wstring previous;
+    bool hadPrevious = false;
+  };
+
   std::wstring appData_;
-  std::wstring previous_;
-  bool hadPrevious_ = false;
+  Variable variables_[3] = {{L"APPDATA", L"", false}, {L"TMP", L"", false}, {L"TEMP", L"", false}};
 };
 
 }  // namespace simhost

@@ -277,6 +277,7 @@ TEST_P(BoxesAfterACopy, NameWhatWasNotCopied) {
     EXPECT_EQ(boxes[index].kind, GetParam().expected[index].kind);
     EXPECT_EQ(boxes[index].caption, GetParam().expected[index].caption);
     EXPECT_EQ(boxes[index].text, GetParam().expected[index].text);
+    EXPECT_EQ(boxes[index].rows, GetParam().expected[index].rows);
   }
 }
 
@@ -299,10 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              {u"Horns \u2014 2 staves (Flute has 1)"},
              {Part(u"Oboe", true, Ready()), Part(u"Violin", false, NotesUnderRests({6}))}},
-            {Box{Box::kWarning, u"Parts Not Copied",
+            {Box{Box::kWarning,
+                 u"Parts Not Copied",
                  u"The layout of 'Flute' was copied to 1 part. These parts were not ready and "
-                 u"were left as they were:\n\nHorns \u2014 2 staves (Flute has 1)\nViolin \u2014 "
-                 u"notes under Flute's multi-measure rests in measure 6"}}},
+                 u"were left as they were:",
+                 {u"Horns \u2014 2 staves (Flute has 1)",
+                  u"Violin \u2014 notes under Flute's multi-measure rests in measure 6"}}}},
         BoxesCase{"OneNotReady",
                   {u"Flute",
                    true,
@@ -311,14 +314,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {Part(u"Oboe", true, Ready()), Part(u"Viola", true, Ready()),
                     Part(u"Horns", false, Staves(2, 1))}},
-                  {Box{Box::kWarning, u"Parts Not Copied",
+                  {Box{Box::kWarning,
+                       u"Parts Not Copied",
                        u"The layout of 'Flute' was copied to 2 parts. This part was not ready "
-                       u"and was left as it was:\n\nHorns \u2014 2 staves (Flute has 1)"}}},
+                       u"and was left as it was:",
+                       {u"Horns \u2014 2 staves (Flute has 1)"}}}},
         BoxesCase{"NothingReady",
                   {u"Flute", false, true, 0, {}, {Part(u"Horns", false, Staves(2, 1))}},
-                  {Box{Box::kWarning, u"Parts Not Copied",
+                  {Box{Box::kWarning,
+                       u"Parts Not Copied",
                        u"No selected part was ready for the layout of 'Flute', so nothing was "
-                       u"copied:\n\nHorns \u2014 2 staves (Flute has 1)"}}},
+                       u"copied:",
+                       {u"Horns \u2014 2 staves (Flute has 1)"}}}},
         BoxesCase{"SourceUnreadable",
                   {u"Flute", false, true, 0, {}, {}},
                   {Box{Box::kError, u"Error - Can't Copy",
@@ -337,9 +344,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: page "
                  u"2\nViola: pages 2\u20133\n\nThe rest of the layout was copied. This copy cannot "
                  u"be undone."},
-             Box{Box::kWarning, u"Parts Not Copied",
+             Box{Box::kWarning,
+                 u"Parts Not Copied",
                  u"The layout of 'Flute' was copied to 2 parts. This part was not ready and was "
-                 u"left as it was:\n\nHorns \u2014 2 staves (Flute has 1)"}}}),
+                 u"left as it was:",
+                 {u"Horns \u2014 2 staves (Flute has 1)"}}}}),
     [](const ::testing::TestParamInfo<BoxesCase>& info) { return info.param.name; });
 
 }  // namespace

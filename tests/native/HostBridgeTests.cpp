@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostTrace.h"
 #include "tests/common/HostTestFixture.h"
 
 namespace {
@@ -319,3 +320,53 @@ TEST_F(HostBridge, NarrowEditNameReachesTheHostAsGiven) {
 }
 
 }  // namespace
+
+// With the diagnostic trace on, every call reaches the host through the
+// trace's stand-in exactly as without it, and answers the same; each writes
+// a line as it is made and one as it returns.
+class LinesKept : public hosttrace::Writer {
+ public:
+  bool WriteLine(const char* line, size_t length) override {
+    lines.emplace_back(line, length);
+    return true;
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(HostBridge, TracedCallsReachTheHostAsUntracedOnes) {
+  for (const ForwardingCase& testCase : ForwardingCases()) {
+    SCOPED_TRACE(testCase.function);
+    Log().Clear();
+    testCase.call();
+    const std::vector<simhost::HostCall> untraced = Log().CallsTo(testCase.function);
+    LinesKept kept;
+    hostbridge::ResetForTesting();
+    hosttrace::Start(&kept, hosttrace::Header());
+    kept.lines.clear();
+    Log().Clear();
+    testCase.call();
+    hosttrace::Stop();
+    const std::vector<simhost::HostCall> traced = Log().CallsTo(testCase.function);
+    ASSERT_EQ(traced.size(), 1u);
+    ASSERT_EQ(untraced.size(), 1u);
+    EXPECT_EQ(traced[0].args, untraced[0].args);
+    ASSERT_EQ(kept.lines.size(), 2u);
+    EXPECT_EQ(kept.lines[0].rfind("1 " + std::string(testCase.function) + "(", 0), 0u)
+        << kept.lines[0];
+    EXPECT_EQ(kept.lines[1].rfind("1 = ", 0), 0u) << kept.lines[1];
+  }
+}
+
+// A function the host lacks (which only the native stand-in can play) is
+// named in the trace each time the bridge answers its default.
+TEST_F(HostBridge, ATracedCallOfAFunctionTheHostLacksIsNamed) {
+  Host().SetMissing("FX_GetShowLayer");
+  LinesKept kept;
+  hosttrace::Start(&kept, hosttrace::Header());
+  kept.lines.clear();
+  EXPECT_EQ(FX_GetShowLayer(0), 0);
+  hosttrace::Stop();
+  ASSERT_EQ(kept.lines.size(), 1u);
+  EXPECT_EQ(kept.lines[0],
+            "1 FX_GetShowLayer: not offered by the host; the plug-in takes the default answer");
+}

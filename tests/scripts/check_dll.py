@@ -73,6 +73,7 @@ XP_SP3_EXPORTS = {
         UnhandledExceptionFilter VirtualAlloc VirtualFree VirtualProtect VirtualQuery
         WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile
         WritePrivateProfileStringA WritePrivateProfileStringW lstrlenA lstrlenW
+        GetLocalTime GetTempPathW
         """.split()),
     "USER32.DLL": set("""
         BeginDeferWindowPos DeferWindowPos EnableWindow EndDeferWindowPos GetClientRect
@@ -87,6 +88,8 @@ XP_SP3_EXPORTS = {
         PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
         MapWindowPoints UpdateWindow RedrawWindow GetDC ReleaseDC
         GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor
+        AdjustWindowRectEx DialogBoxParamW DrawTextW EndDialog LoadIconW MapDialogRect
+        SetWindowTextW GetKeyState
         """.split()),
     # The lists measure the text of their rows for their scroll range.
     "GDI32.DLL": set("""

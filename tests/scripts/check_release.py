@@ -15,7 +15,10 @@
   text of the plug-in's code (status lines, messages and their titles, the
   undo name, the menu command), read from the string literals of plugin/, copy/ and dialogs/
   and from the table of texts in resources/, each cut at its blanks ({1}, {2}, ...),
-  so that a new dialog or message is checked without editing this test.
+  so that a new dialog or message is checked without editing this test;
+- the guide's "Reporting a problem" sends reports where the plug-in came
+  from, in one sentence that packaging replaces with the project's address
+  where cmake/ProductInfo.cmake sets one (tried with a stand-in address).
 
 Usage: check_release.py <release zip> <stripped .fxt> <unstripped DLL> <source folder>
                         <1 for a release build, else 0>
@@ -23,9 +26,11 @@ Usage: check_release.py <release zip> <stripped .fxt> <unstripped DLL> <source f
 import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import zipfile
 
 NM = "i686-w64-mingw32-nm"
@@ -281,8 +286,50 @@ def check_notices(notices, dll):
 
 # --- The zip ------------------------------------------------------------------
 
+# The guide's one sentence that sends reports "where you got the plug-in";
+# packaging names the project's address there instead, where one is set.
+ADDRESS_SENTENCE = "the Ostrel Copy Part Layout project, where you got the plug-in."
+ADDRESS_NAMED = "the Ostrel Copy Part Layout project at %s."
+TEST_ADDRESS = "https://ostrel.invalid/copy-part-layout"
+
+
+def project_address(source_folder):
+    """The address set in cmake/ProductInfo.cmake; empty when none is."""
+    script = open(os.path.join(source_folder, "cmake", "ProductInfo.cmake"), encoding="utf-8").read()
+    match = re.search(r'^set\(OSTREL_PROJECT_ADDRESS "([^"]*)"\)', script, re.M)
+    if not match:
+        fail("cmake/ProductInfo.cmake does not set OSTREL_PROJECT_ADDRESS")
+        return ""
+    return match.group(1)
+
+
+def with_address(guide, address):
+    return guide.replace(ADDRESS_SENTENCE, ADDRESS_NAMED % address) if address else guide
+
+
+def check_address(source_folder):
+    """The guide has the sentence once, on one line, and packaging puts an
+    address into it (tried with one that can belong to no one)."""
+    guide = open(os.path.join(source_folder, TEXT_FILES["UserGuide.txt"]), encoding="utf-8").read()
+    lines = [line for line in guide.splitlines() if ADDRESS_SENTENCE in line]
+    if len(lines) != 1 or guide.count(ADDRESS_SENTENCE) != 1:
+        fail("the guide does not have the sentence \"%s\" once, on one line" % ADDRESS_SENTENCE)
+        return
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "UserGuide.txt")
+        subprocess.run([shutil.which("cmake") or "cmake", "-DIN=" + os.path.join(
+            source_folder, TEXT_FILES["UserGuide.txt"]), "-DOUT=" + out, "-DADDRESS=" + TEST_ADDRESS,
+            "-P", os.path.join(source_folder, "cmake", "WindowsText.cmake")], check=True)
+        packed = open(out, "rb").read().decode("utf-8-sig").replace("\r\n", "\n")
+    if packed != with_address(guide, TEST_ADDRESS) or TEST_ADDRESS not in packed:
+        fail("packaging with an address set does not name it in the guide's \"Reporting a problem\"")
+
+
 def check_text_file(name, packed, source_folder):
     source = open(os.path.join(source_folder, TEXT_FILES[name]), "rb").read().replace(b"\r\n", b"\n")
+    if name == "UserGuide.txt":
+        address = project_address(source_folder)
+        source = with_address(source.decode("utf-8"), address).encode("utf-8")
     body = packed[3:] if packed.startswith(b"\xef\xbb\xbf") else packed
     if re.search(rb"(?<!\r)\n|\r(?!\n)", body):
         fail("%s has line ends other than CRLF" % name)
@@ -324,6 +371,7 @@ def main():
     if not guide.startswith("Ostrel Copy Part Layout " + version + " "):
         fail("the guide does not start with the product name and version " + version)
     checked = check_guide_names_texts(guide, source_folder)
+    check_address(source_folder)
 
     licence = texts.get("LICENSE.txt", "")
     if not (licence.startswith("MIT License") and "Permission is hereby granted" in licence):

@@ -25,7 +25,9 @@ from check_release import code_literals, resource_texts, shown_piece  # noqa: E4
 TABLE = os.path.join("resources", "FCTexts.cpp")
 # Where the code that may show texts lives, and files that hold none the user reads.
 CODE_FOLDERS = ["plugin", "dialogs", "copy", os.path.join("framework", "ui")]
-NOT_SHOWN = {os.path.join("framework", "ui", "FCSettingsFile.cpp")}
+NOT_SHOWN = {os.path.join("framework", "ui", "FCSettingsFile.cpp"),
+             # The trace file's name, and the system library it asks for Windows' version.
+             os.path.join("framework", "ui", "FCTraceFile.cpp")}
 
 failures = []
 
