@@ -18,9 +18,11 @@
 constexpr uint32_t FXT_VERSION = 0x12050000;
 
 // The dialog procedure handed to FX_Dialog: window handle, message, the two
-// message parameters and the window object given to FX_Dialog.
-typedef int32_t(FX_STDCALL* FXDialogProc)(HWND dialog, uint32_t message, uint32_t wParam,
-                                          int32_t lParam, void* windowObject);
+// message parameters and the window object given to FX_Dialog. The message
+// parameters and the result are as wide as a pointer, as Windows' own are:
+// 32 bits in the 32-bit host.
+typedef intptr_t(FX_STDCALL* FXDialogProc)(HWND dialog, uint32_t message, uintptr_t wParam,
+                                           intptr_t lParam, void* windowObject);
 
 // Record store. The address points at the record address words (number, inci;
 // the percent companion record takes three words); the host may rewrite them.

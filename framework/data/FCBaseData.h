@@ -7,6 +7,7 @@
 // override by slot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/FCBase.h"
@@ -67,6 +68,8 @@ class __FCOther : public __FCBaseData {
     int16_t inci = 0;
   };
   static_assert(sizeof(RecordAddress) == 4, "the host reads two 16-bit words");
+  static_assert(offsetof(RecordAddress, number) == 0 && offsetof(RecordAddress, inci) == 2,
+                "record number first, then inci");
 
   // Writes the loaded record under the object's address; false when not loaded.
   virtual bool Save();

@@ -11,8 +11,12 @@ namespace {
 constexpr uint32_t kFrameSlotArgument2 = 0;
 constexpr uint32_t kFrameSlot = 2;
 constexpr uint32_t kFrameHeaderValue = 6;
+// The address of the first entry is as wide as a pointer: 4 bytes in the
+// 32-bit host, followed by the count. A 64-bit build reads 8 and the count
+// behind them, until the 64-bit host's own layout is known.
 constexpr uint32_t kFrameFirstEntry = 14;
-constexpr uint32_t kFrameEntryCount = 18;
+constexpr uint32_t kFrameEntryCount = kFrameFirstEntry + sizeof(void*);
+static_assert(sizeof(void*) != 4 || kFrameEntryCount == 18, "the 32-bit host's frame layout");
 constexpr uint32_t kEntryNoteCount = 14;
 constexpr uint32_t kEntryFirstNote = 16;
 constexpr uint32_t kNoteSize = 10;
@@ -92,9 +96,8 @@ void FCNoteEntryCell::AddEntriesOf(void* frame) {
   const uint8_t* header = static_cast<const uint8_t*>(frame);
   // A negative count means no entries.
   const int16_t count = static_cast<int16_t>(RecordWordAt(header, kFrameEntryCount));
-  const uint32_t firstEntry = RecordLongAt(header, kFrameFirstEntry);
-  if (count <= 0 || firstEntry == 0) return;
-  const uint8_t* entries = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(firstEntry));
+  const uint8_t* entries = RecordPointerAt(header, kFrameFirstEntry);
+  if (count <= 0 || entries == nullptr) return;
   const int16_t headerValue = static_cast<int16_t>(RecordWordAt(header, kFrameHeaderValue));
 
   FCNoteEntry* previous = nullptr;

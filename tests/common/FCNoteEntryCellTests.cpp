@@ -80,9 +80,9 @@ TEST_F(NoteEntryCells, EntriesAndNotesAreViewsIntoTheFramesLayerByLayer) {
   cell.LayerSelection = FCNoteEntryCell::kAllLayers;
   cell.frameLoadFlag = 0;
   ASSERT_TRUE(cell.Load());
-  EXPECT_EQ(LastArgs("FX_InstToSlot"), (std::vector<uint32_t>{kStaff, 0, 0x12050000}));
-  EXPECT_EQ(LastArgs("FX_LoadTGF"), (std::vector<uint32_t>{0, kSlot, kMeasure, 3, 0, 0x12050000}));
-  EXPECT_EQ(LastArgs("FX_SlotToInst"), (std::vector<uint32_t>{kSlot, 0, 0x12050000}));
+  EXPECT_EQ(LastArgs("FX_InstToSlot"), (std::vector<HostSlot>{kStaff, 0, 0x12050000}));
+  EXPECT_EQ(LastArgs("FX_LoadTGF"), (std::vector<HostSlot>{0, kSlot, kMeasure, 3, 0, 0x12050000}));
+  EXPECT_EQ(LastArgs("FX_SlotToInst"), (std::vector<HostSlot>{kSlot, 0, 0x12050000}));
   ASSERT_EQ(cell.GetCount(), 3);
 
   const std::vector<simhost::EntryBytes>& layer0 =
@@ -378,8 +378,8 @@ TEST_F(NoteEntryCells, EntryCountsBelowOneOrANullFirstEntryGiveNoEntries) {
   for (const Case& c : cases) {
     SetUp();
     Store().SetFrameTamper([&c](const simhost::CellKey&, uint8_t* frame, size_t) {
-      std::memcpy(frame + 18, &c.count, sizeof(c.count));
-      if (c.clearFirstEntry) std::memset(frame + 14, 0, 4);
+      std::memcpy(frame + simhost::kFrameEntryCount, &c.count, sizeof(c.count));
+      if (c.clearFirstEntry) std::memset(frame + simhost::kFrameFirstEntry, 0, sizeof(void*));
     });
     FCNoteEntryCell cell(kMeasure, kStaff);
     cell.LayerSelection = FCNoteEntryCell::kAllLayers;

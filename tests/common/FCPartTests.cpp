@@ -133,7 +133,7 @@ TEST_F(Parts, GetNameAsksTheHostAsItsVersionAllows) {
       EXPECT_EQ(HostCalls(), std::vector<std::string>());
     } else {
       EXPECT_EQ(HostCalls(), std::vector<std::string>{c.call});
-      EXPECT_EQ(LastArgs(c.call), (std::vector<uint32_t>{1, 0x12050000}));
+      EXPECT_EQ(LastArgs(c.call), (std::vector<HostSlot>{1, 0x12050000}));
     }
   }
 }
