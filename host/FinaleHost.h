@@ -84,6 +84,14 @@ int32_t EditNestingCount();
 // difference of two readings is what the work between them cost the host.
 uint32_t CallCount();
 
+// Notes a host answer that the plug-in's checks found it cannot use: a record
+// of another size than its kind's, a record walk that does not advance, a
+// frame or layer count no host gives. Work that reads the host compares two
+// readings of the count to tell whether it met one.
+void NoteUnexpectedAnswer();
+// Answers noted since the plug-in was loaded (modulo 2^32).
+uint32_t UnexpectedAnswerCount();
+
 // Forgets every lookup and the nesting count, as a fresh load of the plug-in
 // would. The plug-in never calls it; in-process tests do, between host setups.
 void ResetForTesting();

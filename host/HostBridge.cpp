@@ -94,6 +94,8 @@ HMODULE hostModule = nullptr;
 int32_t editNestingCount = 0;
 // Calls that reached the host; wraps round after 2^32.
 uint32_t hostCallCount = 0;
+// Answers the plug-in could not use; wraps round after 2^32.
+uint32_t unexpectedAnswerCount = 0;
 
 const char kOneSpace[] = " ";
 
@@ -389,6 +391,10 @@ namespace hostbridge {
 int32_t EditNestingCount() { return editNestingCount; }
 
 uint32_t CallCount() { return hostCallCount; }
+
+void NoteUnexpectedAnswer() { ++unexpectedAnswerCount; }
+
+uint32_t UnexpectedAnswerCount() { return unexpectedAnswerCount; }
 
 void ResetForTesting() {
   for (HostFunction& function : hostFunctions) {

@@ -38,6 +38,10 @@ class FCPart : public __FCNoInciOther {
   // The word at offset 2 of the record as last loaded: the part list's order.
   uint16_t GetSortKey() const;
 
+  // Units (bytes for 8-bit names) read of a name the host hands over: far
+  // more than any part name has; a name without a terminator is cut there.
+  static constexpr uint32_t kNameLimit = 1024;
+
   // Replaces the text with the part's name, as the host version allows.
   void GetName(FCString& name) const;
   // The name as the plug-in shows it to the user: a part without a name is
@@ -103,8 +107,8 @@ class FCParts : public __FCCollection {
   const char* ClassName() const override;
 
   // Replaces the contents with the parts of the next-ID chain from the score,
-  // up to the first part whose record does not load, a part named as its own
-  // next, or 65,536 parts; returns the count.
+  // up to the first part whose record does not load or a part named that was
+  // listed before (the chain would repeat from there); returns the count.
   int32_t LoadAll();
   // The element for the host's current part of the current document, or null.
   FCPart* GetCurrent() const;

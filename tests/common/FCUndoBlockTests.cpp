@@ -210,6 +210,28 @@ TEST_F(UndoBlock, UTF16NameReachesHostAsAtMost499UnitsAndNul) {
   }
 }
 
+// A character outside the Basic Multilingual Plane takes two units: the
+// host's limit never splits one.
+TEST_F(UndoBlock, AUTF16NameCutAtTheLimitKeepsWholeCharacters) {
+  struct Case {
+    size_t pairAt;    // index of the pair's first unit
+    size_t received;  // units the host receives
+  };
+  const std::u16string clef = {0xD834, 0xDD1E};  // U+1D11E
+  for (const Case& c : {Case{497, 499}, Case{498, 498}, Case{499, 499}}) {
+    Log().Clear();
+    std::u16string text = Repeat(u"Violin ", c.pairAt) + clef + Repeat(u"x", 40);
+    FCString name;
+    name.SetUTF16(text.c_str());
+    ProbeHandler handler(true);
+    FCUndoBlock block;
+    EXPECT_TRUE(RunWith(block, handler, name));
+    const std::vector<simhost::HostCall> starts = Log().CallsTo("FX_StartFinaleEdit_UTF16");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].text16, text.substr(0, c.received)) << "pair at " << c.pairAt;
+  }
+}
+
 TEST_F(UndoBlock, OlderHostGetsWholeNarrowName) {
   struct Case {
     uint32_t version;
