@@ -1,5 +1,7 @@
 #include "copy/FCCopyBlockHandler.h"
 
+#include "copy/FCPartVerdict.h"
+
 __FCCopyBlockHandler::__FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
 
@@ -8,10 +10,17 @@ bool __FCCopyBlockHandler::ProceedWithoutUndo() { return true; }
 bool __FCCopyBlockHandler::AskBeforeCopy() {
   declined = false;
   asked = false;
+  unexpectedAnswer = false;
   undoable = GetUndoBlock() != nullptr;
   if (undoable) return true;
   asked = true;
   if (ProceedWithoutUndo()) return true;
   declined = true;
+  return false;
+}
+
+bool __FCCopyBlockHandler::StopAtUnexpectedAnswer() {
+  unexpectedAnswer = true;
+  FCPartVerdict::DescribeUnexpectedAnswer(message, title);
   return false;
 }

@@ -6,6 +6,7 @@
 #include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
+#include "host/FinaleHost.h"
 
 FCCopyToPartsBlockHandler::FCCopyToPartsBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : __FCCopyBlockHandler(sourcePart, copyMultiMeasureRests) {}
@@ -32,6 +33,7 @@ bool FCCopyToPartsBlockHandler::Execute() {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
     return false;
   }
+  if (layout.unexpectedAnswer) return StopAtUnexpectedAnswer();
 
   // Each part is judged again as it is written: the dialog's verdicts may be
   // older than what the host holds now.
@@ -50,16 +52,33 @@ bool FCCopyToPartsBlockHandler::Execute() {
       destination.verdict.kind = FCPartVerdict::kUnavailable;
       continue;
     }
+    const hostbridge::AnswerWatch watch;
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
     layout.Judge(staves, destination.verdict);
+    if (watch.SawUnexpectedAnswer()) destination.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
     if (destination.verdict.IsReady()) {
-      layout.WriteInto(destination.refused);
-      destination.written = true;
+      if (layout.WriteInto(destination.refused))
+        destination.written = true;
+      else
+        destination.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
     }
-    switched.SwitchBack();
+    const bool back = switched.SwitchBackChecked();
+    if (destination.verdict.kind == FCPartVerdict::kUnexpectedAnswer || !back) return StopAt(index);
   }
   return GetWrittenCount() > 0;
+}
+
+bool FCCopyToPartsBlockHandler::StopAt(int32_t index) {
+  // The parts from here on are left as they are.
+  for (size_t rest = static_cast<size_t>(index); rest < destinations.size(); ++rest)
+    destinations[rest].verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+  StopAtUnexpectedAnswer();
+  // Without an open edit, nothing takes back the parts written before: the
+  // copy stands for them, and says so.
+  if (GetUndoBlock() == nullptr && GetWrittenCount() > 0) return true;
+  for (Destination& destination : destinations) destination.written = false;
+  return false;
 }
 
 bool FCCopyToPartsBlockHandler::ContinueWith(const FCPart&, int32_t, int32_t) { return true; }

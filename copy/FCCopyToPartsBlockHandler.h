@@ -37,7 +37,11 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
   void AddDestination(FCPart* part);
 
   // True when at least one part was written; false when none was ready, the
-  // source could not be read, or the copy was declined or cancelled.
+  // source could not be read, or the copy was declined or cancelled. At an
+  // answer of the host that the copy cannot use (unexpectedAnswer), the copy
+  // stops before writing the part it is at, and that part and the ones after
+  // it get a kUnexpectedAnswer verdict: false, so that the block cancels the
+  // edit; true without an open edit once parts were written, which then stay.
   bool Execute() override;
 
   // Asked before each part is judged and written, with its position from 0
@@ -58,5 +62,8 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
   bool cancelled = false;
 
  private:
+  // Stops the copy at the destination at `index`, as Execute says.
+  bool StopAt(int32_t index);
+
   std::vector<Destination> destinations;
 };

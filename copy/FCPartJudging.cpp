@@ -9,8 +9,9 @@
 
 namespace {
 
-// What switching the host back to its part costs: the document, then the part.
-constexpr uint32_t kSwitchBackCalls = 2;
+// What switching the host back to its part costs: the document, then the
+// part, then both asked again to see that the host went back.
+constexpr uint32_t kSwitchBackCalls = 4;
 
 std::vector<int16_t> StaffNumbers(const FCSystemStaves& staves) {
   std::vector<int16_t> numbers;
@@ -78,22 +79,31 @@ bool FCPartJudging::Continue(uint32_t budget) {
     // Read once: not a step the budget has to keep room for again.
     const bool read = ReadSource();
     ++steps;
-    if (!read) {
-      // Nothing can be judged against a source the host would not show.
-      for (Target& target : targets) {
-        target.verdict = FCPartVerdict();
-        target.verdict.kind = FCPartVerdict::kUnavailable;
-        target.known = true;
-      }
-      nextTarget = targets.size();
-      return true;
-    }
+    // Nothing can be judged against a source the host would not show, or
+    // whose read it answered in a way the layout cannot use.
+    if (!read) return KnowTheRestAs(FCPartVerdict::kUnavailable);
+    if (layout.unexpectedAnswer) return KnowTheRestAs(FCPartVerdict::kUnexpectedAnswer);
   }
   while (nextTarget < targets.size()) {
     if (!HasRoom(sliceStart, budget, steps)) return false;
-    if (!JudgeTarget(targets[nextTarget], sliceStart, budget, &steps)) return false;
+    bool wentBack = true;
+    const bool judged = JudgeTarget(targets[nextTarget], sliceStart, budget, &steps, &wentBack);
+    // Switching on from a part the host stays on would lose the way back.
+    if (!wentBack) return KnowTheRestAs(FCPartVerdict::kUnexpectedAnswer);
+    if (!judged) return false;
     ++nextTarget;
   }
+  return true;
+}
+
+bool FCPartJudging::KnowTheRestAs(FCPartVerdict::Kind kind) {
+  for (size_t index = nextTarget; index < targets.size(); ++index) {
+    Target& target = targets[index];
+    target.verdict = FCPartVerdict();
+    target.verdict.kind = kind;
+    target.known = true;
+  }
+  nextTarget = targets.size();
   return true;
 }
 
@@ -105,7 +115,7 @@ bool FCPartJudging::ReadSource() {
 }
 
 bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget,
-                                int32_t* steps) {
+                                int32_t* steps, bool* wentBack) {
   // The part's staves, read afresh in every slice that judges it: a part
   // begun in an earlier slice is judged again when they changed since.
   uint32_t stepStart = hostbridge::CallCount();
@@ -127,6 +137,8 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     ++*steps;
     return true;
   }
+  // An answer the judging cannot use decides the part's verdict at once.
+  hostbridge::AnswerWatch watch;
   FCSystemStaves staves;
   staves.LoadAllForNumber(0);
   std::vector<int16_t> numbers = StaffNumbers(staves);
@@ -138,13 +150,14 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     layout.JudgeStaffCounts(staves, target.verdict);
     ++*steps;
   }
+  if (watch.SawUnexpectedAnswer()) target.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
   // Taking up a part where the last slice left it gets nothing on by itself:
   // not counted as a step, so the slice examines at least one measure.
   NoteStep(stepStart);
   if (target.verdict.IsReady() && withMultiMeasureRests) {
     while (target.nextMeasure < coveredMeasures.size()) {
       if (!HasRoom(sliceStart, budget, *steps)) {
-        switched.SwitchBack();
+        *wentBack = switched.SwitchBackChecked();
         return false;
       }
       stepStart = hostbridge::CallCount();
@@ -153,11 +166,15 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
       ++target.nextMeasure;
       NoteStep(stepStart);
       ++*steps;
+      if (watch.SawUnexpectedAnswer()) break;
     }
-    FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
+    if (watch.SawUnexpectedAnswer())
+      target.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+    else
+      FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
     target.blocked.clear();
   }
-  switched.SwitchBack();
+  *wentBack = switched.SwitchBackChecked();
   target.known = true;
   return true;
 }

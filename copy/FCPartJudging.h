@@ -75,8 +75,12 @@ class FCPartJudging : public __FCBase {
   // The host calls spent since `start`.
   static uint32_t Spent(uint32_t start);
   bool ReadSource();
-  // Judges the target on, within the slice; false when it paused.
-  bool JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget, int32_t* steps);
+  // Judges the target on, within the slice; false when it paused. `wentBack`
+  // tells whether the host went back to its part afterwards.
+  bool JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget, int32_t* steps,
+                   bool* wentBack);
+  // Every target not judged yet gets a verdict of this kind; true.
+  bool KnowTheRestAs(FCPartVerdict::Kind kind);
   // Before a step: whether the slice has room for one more.
   bool HasRoom(uint32_t sliceStart, uint32_t budget, int32_t steps) const;
   void NoteStep(uint32_t stepStart);

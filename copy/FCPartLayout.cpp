@@ -61,18 +61,24 @@ const char* FCPartLayout::ClassName() const { return "FCPartLayout"; }
 void FCPartLayout::Read(FCPart* source, bool withRests) {
   FCPartSwitch switched(*source, FCPartSwitch::kUnchecked);
   ReadCurrentPart(withRests, false);
-  switched.SwitchBack();
+  if (!switched.SwitchBackChecked()) unexpectedAnswer = true;
 }
 
 bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly) {
   FCPartSwitch switched(*source, FCPartSwitch::kChecked);
   if (!switched.IsShown()) return false;
   ReadCurrentPart(withRests, checksOnly);
-  switched.SwitchBack();
+  if (!switched.SwitchBackChecked()) unexpectedAnswer = true;
   return true;
 }
 
 void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
+  const hostbridge::AnswerWatch watch;
+  ReadRecords(withRests, checksOnly);
+  unexpectedAnswer = watch.SawUnexpectedAnswer();
+}
+
+void FCPartLayout::ReadRecords(bool withRests, bool checksOnly) {
   withMultiMeasureRests = withRests;
   staves.LoadAllForNumber(0);
   freezeSystems.ClearAll();
@@ -101,14 +107,9 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
 }
 
 void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
-  verdict = FCPartVerdict();
-  verdict.sourceStaffCount = staves.GetCount();
-  verdict.partStaffCount = destinationStaves.GetCount();
-  if (verdict.sourceStaffCount != verdict.partStaffCount) {
-    verdict.kind = FCPartVerdict::kStaffCountDiffers;
-    return;
-  }
-  if (!withMultiMeasureRests) return;
+  JudgeStaffCounts(destinationStaves, verdict);
+  if (!verdict.IsReady() || !withMultiMeasureRests) return;
+  const hostbridge::AnswerWatch watch;
   // Each measure once, however many rests cover it; a measure is decided by
   // the first staff with an entry.
   std::set<int32_t> examined;
@@ -117,9 +118,14 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
     int32_t last = 0;
-    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure)
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
       if (examined.insert(measure).second && HasEntries(measure, destinationStaves))
         blocked.insert(measure);
+      if (watch.SawUnexpectedAnswer()) {
+        verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+        return;
+      }
+    }
   }
   verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
   if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;
@@ -130,7 +136,9 @@ void FCPartLayout::JudgeStaffCounts(const FCSystemStaves& destinationStaves,
   verdict = FCPartVerdict();
   verdict.sourceStaffCount = staves.GetCount();
   verdict.partStaffCount = destinationStaves.GetCount();
-  if (verdict.sourceStaffCount != verdict.partStaffCount)
+  if (unexpectedAnswer)
+    verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+  else if (verdict.sourceStaffCount != verdict.partStaffCount)
     verdict.kind = FCPartVerdict::kStaffCountDiffers;
 }
 
@@ -160,16 +168,29 @@ void FCPartLayout::SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdic
       verdict.blockedMeasures.empty() ? FCPartVerdict::kReady : FCPartVerdict::kEntriesUnderRests;
 }
 
-void FCPartLayout::WriteInto(FCCopyRefusals& refused) {
-  {
-    FCPages destinationPages;
-    destinationPages.LoadAll();
-    DeleteBeyond(destinationPages, pages.GetCount());
+bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
+  const hostbridge::AnswerWatch watch;
+  FCPages destinationPages;
+  destinationPages.LoadAll();
+  FCMultiMeasureRests destinationRests;
+  if (withMultiMeasureRests) destinationRests.LoadAll();
+  // The part's measure under each source measure, loaded or (no such
+  // measure, or number 0) not.
+  std::vector<std::unique_ptr<FCMeasure>> destinationMeasures;
+  destinationMeasures.reserve(static_cast<size_t>(measures.GetCount()));
+  for (int32_t index = 0; index < measures.GetCount(); ++index) {
+    const FCMeasure* source = measures.GetItemAt(index);
+    destinationMeasures.emplace_back(new FCMeasure());
+    if (source != nullptr && source->GetRecordNumber() != 0)
+      destinationMeasures.back()->Load(source->GetRecordNumber());
   }
+  FCStaffSystems destinationSystems;
+  destinationSystems.LoadAll();
+  if (watch.SawUnexpectedAnswer()) return false;
+
+  DeleteBeyond(destinationPages, pages.GetCount());
   refused.AddFrom(FCCopyRefusals::kPages, pages, pages.SaveAllUntilRefused());
   if (withMultiMeasureRests) {
-    FCMultiMeasureRests destinationRests;
-    destinationRests.LoadAll();
     for (int32_t index = 0; index < destinationRests.GetCount(); ++index) {
       FCMultiMeasureRest* rest = destinationRests.GetItemAt(index);
       if (rest != nullptr) rest->DeleteData();
@@ -180,21 +201,16 @@ void FCPartLayout::WriteInto(FCCopyRefusals& refused) {
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
-    const uint16_t number = source->GetRecordNumber();
-    FCMeasure destination;
-    if (number != 0) destination.Load(number);
+    FCMeasure& destination = *destinationMeasures[static_cast<size_t>(index)];
     CopyLayoutFields(*source, destination);
     // Refused without a host call when the destination has no such measure:
     // that measure is skipped, not refused.
     if (!destination.Save() && destination.IsLoaded())
-      refused.Add(FCCopyRefusals::kMeasures, number);
+      refused.Add(FCCopyRefusals::kMeasures, source->GetRecordNumber());
   }
-  {
-    FCStaffSystems destinationSystems;
-    destinationSystems.LoadAll();
-    DeleteBeyond(destinationSystems, systems.GetCount());
-  }
+  DeleteBeyond(destinationSystems, systems.GetCount());
   refused.AddFrom(FCCopyRefusals::kStaffSystems, systems, systems.SaveAllUntilRefused());
   refused.AddFrom(FCCopyRefusals::kFreezeRecords, freezeSystems,
                   freezeSystems.SaveAllUntilRefused());
+  return true;
 }

@@ -32,7 +32,9 @@ class FCPartLayout : public __FCBase {
   // Switches the host to the source part, reads its layout and switches back.
   // Without `withMultiMeasureRests` no rest is read, checked or written. A
   // source outside the host's current document is not switched to: the
-  // current part is read in its place.
+  // current part is read in its place. A read the host answered in a way
+  // the layout cannot use, or a host that does not switch back, leaves
+  // `unexpectedAnswer` set: every verdict is then kUnexpectedAnswer.
   void Read(FCPart* source, bool withMultiMeasureRests);
   // The same, or with `checksOnly` just the staves and rests that the checks
   // need; false, with nothing read, when the host does not switch to the
@@ -42,7 +44,7 @@ class FCPartLayout : public __FCBase {
   // The verdict for the current part: the staff counts, then every measure
   // under the source's multimeasure rests in which the part has an entry, in
   // any layer and on any of its staves, each measure read once however many
-  // rests cover it.
+  // rests cover it; the first unexpected answer ends it (kUnexpectedAnswer).
   void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
 
   // The pieces of Judge in kEveryBlockedMeasure, for judging a part a few
@@ -60,7 +62,10 @@ class FCPartLayout : public __FCBase {
 
   // Writes the layout into the current part. A refused save ends the writing
   // of that kind of record only; what was not written goes to `refused`.
-  void WriteInto(FCCopyRefusals& refused);
+  // Everything of the part that the writing needs is read before the first
+  // write: false, with nothing written, when the host answered those reads
+  // in a way the copy cannot use.
+  bool WriteInto(FCCopyRefusals& refused);
 
   FCSystemStaves staves;
   FCStaffSystems systems;
@@ -68,10 +73,14 @@ class FCPartLayout : public __FCBase {
   FCFreezeSystems freezeSystems;
   FCMultiMeasureRests multiMeasureRests;
   FCMeasures measures;
+  // The source's read met an answer the layout cannot use.
+  bool unexpectedAnswer = false;
 
  private:
-  // Reads what is asked for from the host's current part.
+  // Reads what is asked for from the host's current part and notes whether
+  // the host answered in a way the layout cannot use.
   void ReadCurrentPart(bool withRests, bool checksOnly);
+  void ReadRecords(bool withRests, bool checksOnly);
 
   bool withMultiMeasureRests = false;
 };

@@ -33,6 +33,9 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
     case kUnavailable:
       text.SetCString("not in the current document");
       return;
+    case kUnexpectedAnswer:
+      text.SetCString("cannot be read: Finale answered unexpectedly");
+      return;
   }
 }
 
@@ -62,6 +65,9 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       title.SetCString("Error - Can't Copy");
       return;
     }
+    case kUnexpectedAnswer:
+      DescribeUnexpectedAnswer(message, title);
+      return;
     case kEntriesUnderRests:
       // One measure: "in measure #13"; more: "in measures 13–16, 41".
       if (blockedMeasures.size() == 1) {
@@ -77,6 +83,13 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       title.SetCString("Multi-measure Rest Error");
       return;
   }
+}
+
+void FCPartVerdict::DescribeUnexpectedAnswer(FCString& message, FCString& title) {
+  message.SetCString(
+      "The layout could not be copied: Finale answered in a way this plug-in does not expect. "
+      "Nothing was changed.");
+  title.SetCString("Error - Can't Copy");
 }
 
 void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
@@ -99,9 +112,16 @@ void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FC
       verdicts[index].kind = FCPartVerdict::kUnavailable;
       continue;
     }
+    const hostbridge::AnswerWatch watch;
     FCSystemStaves staves;
     staves.LoadAllForNumber(0);
     layout.Judge(staves, verdicts[index]);
-    switched.SwitchBack();
+    if (watch.SawUnexpectedAnswer()) verdicts[index].kind = FCPartVerdict::kUnexpectedAnswer;
+    if (!switched.SwitchBackChecked()) {
+      // Switching on from a part the host stays on would lose the way back.
+      for (size_t rest = index; rest < parts.size(); ++rest)
+        verdicts[rest].kind = FCPartVerdict::kUnexpectedAnswer;
+      return;
+    }
   }
 }

@@ -92,6 +92,16 @@ void NoteUnexpectedAnswer();
 // Answers noted since the plug-in was loaded (modulo 2^32).
 uint32_t UnexpectedAnswerCount();
 
+// Tells whether an unexpected answer was noted since the watch was made.
+class AnswerWatch {
+ public:
+  AnswerWatch() : start(UnexpectedAnswerCount()) {}
+  bool SawUnexpectedAnswer() const { return UnexpectedAnswerCount() != start; }
+
+ private:
+  uint32_t start;
+};
+
 // Forgets every lookup and the nesting count, as a fresh load of the plug-in
 // would. The plug-in never calls it; in-process tests do, between host setups.
 void ResetForTesting();

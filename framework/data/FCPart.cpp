@@ -73,6 +73,14 @@ bool FCPart::SwitchToChecked() {
   return false;
 }
 
+bool FCPart::SwitchBackChecked() {
+  if (savedPartID == kNothingSaved) return true;
+  const int32_t saved = savedPartID;
+  SwitchBack();
+  if (IsSwitched()) return false;  // another document is current
+  return FX_GetCurrentPartID() == saved && FX_GetCurrentEnigmaDocument() == document;
+}
+
 // FCPartSwitch --------------------------------------------------------------------
 
 FCPartSwitch::FCPartSwitch(FCPart& part, Check check) : part(part) {

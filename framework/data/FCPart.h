@@ -55,6 +55,10 @@ class FCPart : public __FCNoInciOther {
   // SwitchTo, then true when the host now shows this part of this document;
   // false, with nothing remembered, when the host did not switch to it.
   bool SwitchToChecked();
+  // SwitchBack, then true when the host shows the remembered part again, in
+  // this part's document, or when nothing was remembered; false when the
+  // host stays elsewhere (nothing may then be written as if it had gone back).
+  bool SwitchBackChecked();
   // A part is remembered for SwitchBack.
   bool IsSwitched() const { return savedPartID != kNothingSaved; }
 
@@ -92,6 +96,7 @@ class FCPartSwitch {
   // Checked: the host shows the part now. Unchecked: always true.
   bool IsShown() const { return shown; }
   void SwitchBack() { part.SwitchBack(); }
+  bool SwitchBackChecked() { return part.SwitchBackChecked(); }
 
  private:
   // Switches back whatever happened; never throws.
