@@ -132,7 +132,6 @@ Fn Find(HostFunctionIndex index) {
 inline HostSlot Slot(int16_t value) { return static_cast<uint32_t>(static_cast<int32_t>(value)); }
 inline HostSlot Slot(uint16_t value) { return value; }
 inline HostSlot Slot(int32_t value) { return static_cast<uint32_t>(value); }
-inline HostSlot Slot(uint32_t value) { return value; }
 inline HostSlot Slot(const void* pointer) { return reinterpret_cast<HostSlot>(pointer); }
 
 // A 16-bit result is the low half of the 32-bit return value.

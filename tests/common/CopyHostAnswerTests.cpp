@@ -76,8 +76,8 @@ std::function<void(simhost::SimHost&)> NextOf(uint16_t part, uint32_t tag, uint1
                                               uint16_t to) {
   return [=](simhost::SimHost& host) {
     simhost::DocumentStore& store = host.Documents();
-    store.SetRecordTamper([=, &store](HostCallKind call, const RecordKey& asked,
-                                      uint16_t* address, int32_t*, int32_t* answer) {
+    store.SetRecordTamper([=, &store](HostCallKind call, const RecordKey& asked, uint16_t* address,
+                                      int32_t*, int32_t* answer) {
       if (call != HostCallKind::Next || asked.tag != tag || asked.number != from) return;
       if (store.CurrentPartID() != part) return;
       address[0] = to;
@@ -91,8 +91,7 @@ std::vector<HostileAnswer> HostileAnswers() {
   return {
       {"a short source measure", LoadOf(kFlute, simhost::kTagMeasure, 3, 12)},
       {"a source page walk that goes back", NextOf(kFlute, simhost::kTagPage, 2, 1)},
-      {"a source freeze record of another size",
-       LoadOf(kFlute, simhost::kTagFreezeSystem, 1, 20)},
+      {"a source freeze record of another size", LoadOf(kFlute, simhost::kTagFreezeSystem, 1, 20)},
       {"a source rest walk that stays", NextOf(kFlute, simhost::kTagMultiMeasureRest, 5, 5)},
       {"a destination staff of another size", LoadOf(kOboe, simhost::kTagSystemStaff, 0, 30)},
       {"a destination page walk that stays", NextOf(kOboe, simhost::kTagPage, 3, 3)},
@@ -266,8 +265,8 @@ TEST_F(CopyHostAnswers, TheJudgingGivesTheVerdictOfAnAnswerItCannotUse) {
        FCPartVerdict::kUnexpectedAnswer, FCPartVerdict::kUnexpectedAnswer, kOboe},
       {"the source's rests", NextOf(kFlute, simhost::kTagMultiMeasureRest, 5, 5),
        FCPartVerdict::kUnexpectedAnswer, FCPartVerdict::kUnexpectedAnswer, kOboe},
-      {"Viola's staff list", LoadOf(kViola, simhost::kTagSystemStaff, 0, 2),
-       FCPartVerdict::kReady, FCPartVerdict::kUnexpectedAnswer, kOboe},
+      {"Viola's staff list", LoadOf(kViola, simhost::kTagSystemStaff, 0, 2), FCPartVerdict::kReady,
+       FCPartVerdict::kUnexpectedAnswer, kOboe},
       {"every frame", HostileAnswers()[9].install, FCPartVerdict::kUnexpectedAnswer,
        FCPartVerdict::kUnexpectedAnswer, kOboe},
       {"no way back from Oboe's neighbour",
