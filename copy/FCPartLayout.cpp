@@ -175,14 +175,12 @@ bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
   FCMultiMeasureRests destinationRests;
   if (withMultiMeasureRests) destinationRests.LoadAll();
   // The part's measure under each source measure, loaded or (no such
-  // measure, or number 0) not.
-  std::vector<std::unique_ptr<FCMeasure>> destinationMeasures;
-  destinationMeasures.reserve(static_cast<size_t>(measures.GetCount()));
+  // measure, or number 0) not; in one block.
+  std::vector<FCMeasure> destinationMeasures(static_cast<size_t>(measures.GetCount()));
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
-    destinationMeasures.emplace_back(new FCMeasure());
     if (source != nullptr && source->GetRecordNumber() != 0)
-      destinationMeasures.back()->Load(source->GetRecordNumber());
+      destinationMeasures[static_cast<size_t>(index)].Load(source->GetRecordNumber());
   }
   FCStaffSystems destinationSystems;
   destinationSystems.LoadAll();
@@ -201,7 +199,7 @@ bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
-    FCMeasure& destination = *destinationMeasures[static_cast<size_t>(index)];
+    FCMeasure& destination = destinationMeasures[static_cast<size_t>(index)];
     CopyLayoutFields(*source, destination);
     // Refused without a host call when the destination has no such measure:
     // that measure is skipped, not refused.

@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+keep_corpus=false
+if [ "$seconds" = "--keep-corpus" ]; then keep_corpus=true; fi
 
 scripts/setup.sh
 missing=()
@@ -28,6 +30,42 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 mkdir -p build/fuzz/corpus build/fuzz/findings
+
+if $keep_corpus; then
+  # The fewest inputs, smallest first among equals, that reach every edge
+  # the fuzzer's corpus and the kept one reach together, chosen from the
+  # coverage libFuzzer's merge records for each input.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  mkdir "$work/empty"
+  build/fuzz/copy_fuzzer -merge=1 -max_len=4096 -merge_control_file="$work/control" \
+    "$work/empty" build/fuzz/corpus tests/fuzz/corpus >"$work/log" 2>&1
+  python3 - "$work/control" >"$work/chosen" <<'PY'
+import os, sys
+lines = open(sys.argv[1]).read().split("\n")
+count = int(lines[0])
+files = lines[2:2 + count]
+edges = {}
+for line in lines[2 + count:]:
+    words = line.split()
+    if len(words) > 1 and words[0] == "COV":
+        edges[int(words[1])] = set(map(int, words[2:]))
+covered = set()
+while edges:
+    best = max(edges, key=lambda i: (len(edges[i] - covered), -os.path.getsize(files[i])))
+    if not edges[best] - covered:
+        break
+    covered |= edges.pop(best)
+    print(files[best])
+PY
+  mkdir "$work/kept"
+  while read -r input; do cp "$input" "$work/kept/"; done <"$work/chosen"
+  rm -rf tests/fuzz/corpus
+  mv "$work/kept" tests/fuzz/corpus
+  echo "fuzz: kept $(ls tests/fuzz/corpus | wc -l) inputs in tests/fuzz/corpus"
+  exit 0
+fi
+
 echo "fuzz: running for ${seconds} s"
 # Inputs up to 4 KB: a document takes a few hundred bytes, the host's
 # answers to every call of three copies and a judging the rest.

@@ -14,12 +14,6 @@ uint32_t NarrowLength(const char* text) {
   return n;
 }
 
-uint32_t UTF16Length(const char16_t* text) {
-  uint32_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 template <typename Unit>
 uint32_t LengthWithin(const Unit* text, uint32_t limit) {
   uint32_t n = 0;
@@ -63,25 +57,10 @@ void FCString::SetCString(const char* text) {
     capacity = 0;
     return;
   }
-  const uint32_t n = NarrowLength(text);
-  ExpandBuffer(n);
-  for (uint32_t i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(text[i]);
-  buffer[n] = 0;
-  length = n;
+  SetCString(text, UINT32_MAX);
 }
 
-void FCString::SetUTF16(const char16_t* text) {
-  if (text == nullptr) {
-    SetCString("");
-    return;
-  }
-  const uint32_t n = UTF16Length(text);
-  char16_t* replaced = Grow(n);
-  for (uint32_t i = 0; i < n; ++i) buffer[i] = text[i];
-  buffer[n] = 0;
-  length = n;
-  delete[] replaced;
-}
+void FCString::SetUTF16(const char16_t* text) { SetUTF16(text, UINT32_MAX); }
 
 void FCString::SetCString(const char* text, uint32_t limit) {
   if (text == nullptr) {

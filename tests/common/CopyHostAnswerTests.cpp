@@ -152,25 +152,33 @@ class CopyHostAnswers : public HostTestFixture {
     }
   }
 
+  // Runs the copy once for every hostile answer, with and without an open
+  // edit, on a fresh document each time, and checks that nothing changed.
+  void ForEveryAnswer(const std::function<void(const HostileAnswer&, bool undoable)>& copy) {
+    for (const bool undoable : {true, false}) {
+      for (const HostileAnswer& answer : HostileAnswers()) {
+        SetUp();
+        answer.install(Host());
+        if (!undoable) Host().Edits().RefuseNextStart();
+        SCOPED_TRACE(undoable ? "with undo" : "without undo");
+        copy(answer, undoable);
+        ExpectNothingChanged(answer);
+      }
+    }
+  }
+
   simhost::SimDocument before;
 };
 
 TEST_F(CopyHostAnswers, TheOnePartCopyWritesNothingAndSaysSo) {
-  for (const bool undoable : {true, false}) {
-    for (const HostileAnswer& answer : HostileAnswers()) {
-      SetUp();
-      answer.install(Host());
-      if (!undoable) Host().Edits().RefuseNextStart();
-      const copytest::CopyOutcome outcome = copytest::RunCopy(kFlute, true);
-      SCOPED_TRACE(undoable ? "with undo" : "without undo");
-      EXPECT_FALSE(outcome.result) << answer.what;
-      EXPECT_TRUE(outcome.unexpectedAnswer) << answer.what;
-      EXPECT_EQ(outcome.undoable, undoable);
-      EXPECT_EQ(outcome.message, kUnexpectedText) << answer.what;
-      EXPECT_EQ(outcome.title, kUnexpectedTitle) << answer.what;
-      ExpectNothingChanged(answer);
-    }
-  }
+  ForEveryAnswer([](const HostileAnswer& answer, bool undoable) {
+    const copytest::CopyOutcome outcome = copytest::RunCopy(kFlute, true);
+    EXPECT_FALSE(outcome.result) << answer.what;
+    EXPECT_TRUE(outcome.unexpectedAnswer) << answer.what;
+    EXPECT_EQ(outcome.undoable, undoable);
+    EXPECT_EQ(outcome.message, kUnexpectedText) << answer.what;
+    EXPECT_EQ(outcome.title, kUnexpectedTitle) << answer.what;
+  });
 }
 
 // Runs the several-parts copy from Flute in one undo block.
@@ -190,21 +198,14 @@ struct SeveralCopy {
 };
 
 TEST_F(CopyHostAnswers, TheSeveralPartsCopyWritesNothingAndSaysSo) {
-  for (const bool undoable : {true, false}) {
-    for (const HostileAnswer& answer : HostileAnswers()) {
-      SetUp();
-      answer.install(Host());
-      if (!undoable) Host().Edits().RefuseNextStart();
-      SeveralCopy copy({kOboe, kViola});
-      SCOPED_TRACE(undoable ? "with undo" : "without undo");
-      EXPECT_FALSE(copy.result) << answer.what;
-      EXPECT_TRUE(copy.handler.unexpectedAnswer) << answer.what;
-      EXPECT_EQ(copy.handler.GetWrittenCount(), 0) << answer.what;
-      EXPECT_EQ(Text(copy.handler.message), kUnexpectedText) << answer.what;
-      EXPECT_EQ(Text(copy.handler.title), kUnexpectedTitle) << answer.what;
-      ExpectNothingChanged(answer);
-    }
-  }
+  ForEveryAnswer([](const HostileAnswer& answer, bool) {
+    SeveralCopy copy({kOboe, kViola});
+    EXPECT_FALSE(copy.result) << answer.what;
+    EXPECT_TRUE(copy.handler.unexpectedAnswer) << answer.what;
+    EXPECT_EQ(copy.handler.GetWrittenCount(), 0) << answer.what;
+    EXPECT_EQ(Text(copy.handler.message), kUnexpectedText) << answer.what;
+    EXPECT_EQ(Text(copy.handler.title), kUnexpectedTitle) << answer.what;
+  });
 }
 
 // Viola's measure 3 comes back short, after Oboe was written: with an open

@@ -50,12 +50,15 @@ size_t RecordSize(uint32_t tag, HostSlot version) {
 // The calls whose answers the script may change: those that hand over data.
 bool TakesADecision(const std::string& function) {
   static const std::set<std::string> kFunctions = {
-      "FX_LoadEData",    "FX_NextEData",         "FX_SaveEData",
-      "FX_CreateEData",  "FX_DeleteEData",       "FX_SetCurrentPartID",
-      "FX_GetNextPartID", "FX_GetPartName",      "FX_GetPartName_UTF16",
-      "FX_GetMaxLayers", "FX_GetShowLayer",      "FX_InstToSlot",
-      "FX_SlotToInst",   "FX_LoadTGF",           "FX_StartFinaleEdit",
-      "FX_StartFinaleEdit_UTF16", "FX_UpdateLayout"};
+      "FX_LoadEData",         "FX_NextEData",
+      "FX_SaveEData",         "FX_CreateEData",
+      "FX_DeleteEData",       "FX_SetCurrentPartID",
+      "FX_GetNextPartID",     "FX_GetPartName",
+      "FX_GetPartName_UTF16", "FX_GetMaxLayers",
+      "FX_GetShowLayer",      "FX_InstToSlot",
+      "FX_SlotToInst",        "FX_LoadTGF",
+      "FX_StartFinaleEdit",   "FX_StartFinaleEdit_UTF16",
+      "FX_UpdateLayout"};
   return kFunctions.count(function) != 0;
 }
 
@@ -64,9 +67,9 @@ bool TakesADecision(const std::string& function) {
 // document as it was.
 bool CanBeRefused(const std::string& function) {
   static const std::set<std::string> kFunctions = {
-      "FX_LoadEData",        "FX_NextEData", "FX_SaveEData",       "FX_CreateEData",
-      "FX_DeleteEData",      "FX_SetCurrentPartID", "FX_LoadTGF", "FX_StartFinaleEdit",
-      "FX_StartFinaleEdit_UTF16"};
+      "FX_LoadEData",   "FX_NextEData",       "FX_SaveEData",
+      "FX_CreateEData", "FX_DeleteEData",     "FX_SetCurrentPartID",
+      "FX_LoadTGF",     "FX_StartFinaleEdit", "FX_StartFinaleEdit_UTF16"};
   return kFunctions.count(function) != 0;
 }
 
@@ -141,8 +144,7 @@ bool ScriptedHost::Refuses(const HostCall& call) {
   // (FinaleExtensionTerminate), after which the rules of RunInput also
   // check that no host call and no window message reaches the plug-in.
   decision_ = in_.U8();
-  const bool refused =
-      decision_ >= kHonest && decision_ < kTampered && CanBeRefused(call.function);
+  const bool refused = decision_ >= kHonest && decision_ < kTampered && CanBeRefused(call.function);
   if (refused && call.function == "FX_SetCurrentPartID") refusedLastSwitch_ = true;
   return refused;
 }
@@ -354,9 +356,8 @@ void ScriptedHost::Tally(const HostCall& call, intptr_t result) {
     partIDs_.insert(static_cast<uint16_t>(call.args[0]));
     partIDs_.insert(static_cast<uint16_t>(result));
   } else if (call.function == "FX_LoadTGF" && result != 0) {
-    const int16_t count =
-        static_cast<int16_t>(WordIn(reinterpret_cast<const uint8_t*>(result),
-                                    simhost::kFrameEntryCount));
+    const int16_t count = static_cast<int16_t>(
+        WordIn(reinterpret_cast<const uint8_t*>(result), simhost::kFrameEntryCount));
     framesAndEntries_ += 1 + static_cast<uint64_t>(std::max<int16_t>(count, 0));
   }
 }
