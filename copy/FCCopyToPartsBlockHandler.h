@@ -1,27 +1,40 @@
 // Copies one source part's layout onto several parts in one host edit. The
 // source is read once; each part is judged again just before it is written
 // and, when ready, gets exactly what a copy onto it alone would give it.
-// Parts that are not ready are not touched. Afterwards the host shows the
-// part it showed before.
+// Parts that are not ready are not touched, nor are parts that already have
+// the layout (the copy would change none of their records): no record of
+// theirs is saved, created or deleted. Afterwards the host shows the part it
+// showed before.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "copy/FCCopyBlockHandler.h"
 #include "copy/FCCopyRefusals.h"
 #include "copy/FCPartVerdict.h"
+#include "framework/core/FCString.h"
 
 class FCPart;
+class FCPartLayout;
 
 class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
  public:
   struct Destination {
     FCPart* part = nullptr;  // not owned
-    FCPartVerdict verdict;   // as judged during Execute
+    // As judged during Execute: ready with the page and staff-system counts,
+    // or why the part was not written (it already has the layout, say).
+    FCPartVerdict verdict;
     FCCopyRefusals refused;  // saves the host refused while this part was written
     bool written = false;
+    // Left out of the last run by RunInOneEdit: an earlier run found that the
+    // part would not be written, and its verdict is from then.
+    bool leftOut = false;
   };
+
+  // The name of the host edit for a copy that writes `partCount` parts.
+  typedef std::function<void(int32_t partCount, FCString& name)> EditName;
 
   // The part is not owned and must outlive the handler.
   FCCopyToPartsBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests);
@@ -44,6 +57,17 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
   // edit; true without an open edit once parts were written, which then stay.
   bool Execute() override;
 
+  // Runs the copy in one undo block whose edit is named by `editName` for
+  // the parts it writes. The name is fixed when the edit opens, before any
+  // part is judged: it is made for every destination, and when the copy
+  // finds a part it would not write (not ready, already with the layout,
+  // not shown), it writes no more, judges the rest, and the block cancels
+  // the edit, so that nothing stays under an untrue name; the copy then runs
+  // once more for the parts that take the layout, named for them. Without an
+  // open edit nothing can be named or taken back, and the copy runs once.
+  // The result is that of the last run.
+  bool RunInOneEdit(const EditName& editName);
+
   // Asked before each part is judged and written, with its position from 0
   // among `count` destinations: false cancels the copy, and Execute answers
   // false, so that the block cancels the host edit and nothing written
@@ -56,14 +80,26 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
   // Null outside 0 to count - 1.
   const Destination* GetDestination(int32_t index) const;
   int32_t GetWrittenCount() const;
+  // Destinations whose records the copy found it would leave as they are.
+  int32_t GetAlreadyCount() const;
 
   // ContinueWith answered false and the copy stopped: the host edit held
   // what was written, and the block's cancel leaves nothing.
   bool cancelled = false;
+  // The run found a part it would not write while the edit was named for
+  // every destination (RunInOneEdit): it wrote no more, and answered false so
+  // that the block cancels the edit.
+  bool miscounted = false;
 
  private:
-  // Stops the copy at the destination at `index`, as Execute says.
-  bool StopAt(int32_t index);
+  // Judges the part again, shown by the host, and writes it when it is ready
+  // and `write` is set; the verdict says what it found. `wentBack` tells
+  // whether the host went back to its part afterwards.
+  bool JudgeAndWrite(FCPartLayout& layout, Destination& destination, bool write, bool* wentBack);
+  // Stops the copy at the destination `taken[index]`, as Execute says.
+  bool StopAt(const std::vector<Destination*>& taken, int32_t index);
 
   std::vector<Destination> destinations;
+  // Set by RunInOneEdit while its edit is named for every part taken.
+  bool namedForEveryPart = false;
 };

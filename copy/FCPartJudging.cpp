@@ -26,10 +26,12 @@ std::vector<int16_t> StaffNumbers(const FCSystemStaves& staves) {
 
 const char* FCPartJudging::ClassName() const { return "FCPartJudging"; }
 
-void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<FCPart*>& parts) {
+void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<FCPart*>& parts,
+                          bool effect) {
   Clear();
   source = sourcePart;
   withMultiMeasureRests = withRests;
+  withEffect = effect;
   targets.resize(parts.size());
   for (size_t index = 0; index < parts.size(); ++index) targets[index].part = parts[index];
 }
@@ -37,11 +39,22 @@ void FCPartJudging::Start(FCPart* sourcePart, bool withRests, const std::vector<
 void FCPartJudging::Clear() {
   source = nullptr;
   withMultiMeasureRests = false;
-  sourceRead = false;
-  coveredMeasures.clear();
+  withEffect = false;
   targets.clear();
-  nextTarget = 0;
+  StartOver();
   largestStep = 0;
+}
+
+void FCPartJudging::StartOver() {
+  sourceRead = false;
+  sourceBegun = false;
+  coveredMeasures.clear();
+  for (Target& target : targets) {
+    FCPart* part = target.part;
+    target = Target();
+    target.part = part;
+  }
+  nextTarget = 0;
 }
 
 bool FCPartJudging::IsJudging() const { return source != nullptr && nextTarget < targets.size(); }
@@ -63,7 +76,9 @@ uint32_t FCPartJudging::Spent(uint32_t start) { return hostbridge::CallCount() -
 
 bool FCPartJudging::HasRoom(uint32_t sliceStart, uint32_t budget, int32_t steps) const {
   if (steps == 0) return true;
-  return Spent(sliceStart) + largestStep + kSwitchBackCalls <= budget;
+  // In 64 bits: a budget near the largest 32-bit value stands for no limit.
+  const uint64_t needed = static_cast<uint64_t>(Spent(sliceStart)) + largestStep + kSwitchBackCalls;
+  return needed <= budget;
 }
 
 void FCPartJudging::NoteStep(uint32_t stepStart) {
@@ -71,17 +86,41 @@ void FCPartJudging::NoteStep(uint32_t stepStart) {
   if (cost > largestStep) largestStep = cost;
 }
 
+bool FCPartJudging::KnowTheRestAs(FCPartVerdict::Kind kind) {
+  for (size_t index = nextTarget; index < targets.size(); ++index) {
+    Target& target = targets[index];
+    target.verdict = FCPartVerdict();
+    target.verdict.kind = kind;
+    target.known = true;
+    target.comparison.reset();
+  }
+  nextTarget = targets.size();
+  return true;
+}
+
 bool FCPartJudging::Continue(uint32_t budget) {
+  try {
+    return JudgeSlice(budget);
+  } catch (...) {
+    StartOver();
+    throw;
+  }
+}
+
+bool FCPartJudging::JudgeSlice(uint32_t budget) {
   if (source == nullptr) return false;
   const uint32_t sliceStart = hostbridge::CallCount();
   int32_t steps = 0;
   if (!sourceRead) {
-    // Read once: not a step the budget has to keep room for again.
-    const bool read = ReadSource();
-    ++steps;
-    // Nothing can be judged against a source the host would not show, or
-    // whose read it answered in a way the layout cannot use.
-    if (!read) return KnowTheRestAs(FCPartVerdict::kUnavailable);
+    bool shown = true;
+    if (withEffect) {
+      if (!ReadSourceInSteps(sliceStart, budget, &steps, &shown)) return false;
+    } else {
+      // Read once: not a step the budget has to keep room for again.
+      shown = ReadSource();
+      ++steps;
+    }
+    if (!shown) return KnowTheRestAs(FCPartVerdict::kUnavailable);
     if (layout.unexpectedAnswer) return KnowTheRestAs(FCPartVerdict::kUnexpectedAnswer);
   }
   while (nextTarget < targets.size()) {
@@ -96,20 +135,43 @@ bool FCPartJudging::Continue(uint32_t budget) {
   return true;
 }
 
-bool FCPartJudging::KnowTheRestAs(FCPartVerdict::Kind kind) {
-  for (size_t index = nextTarget; index < targets.size(); ++index) {
-    Target& target = targets[index];
-    target.verdict = FCPartVerdict();
-    target.verdict.kind = kind;
-    target.known = true;
-  }
-  nextTarget = targets.size();
-  return true;
-}
-
 bool FCPartJudging::ReadSource() {
   sourceRead = true;
   if (!layout.ReadSwitched(source, withMultiMeasureRests, true)) return false;
+  layout.ListCoveredMeasures(coveredMeasures);
+  return true;
+}
+
+bool FCPartJudging::ReadSourceInSteps(uint32_t sliceStart, uint32_t budget, int32_t* steps,
+                                      bool* shown) {
+  uint32_t stepStart = hostbridge::CallCount();
+  FCPartSwitch switched(*source, FCPartSwitch::kChecked);
+  if (!switched.IsShown()) {
+    sourceRead = true;
+    *shown = false;
+    return true;
+  }
+  if (!sourceBegun) {
+    layout.BeginReading(withMultiMeasureRests);
+    sourceBegun = true;
+  }
+  // Taking up the source again is not a step on its own: the switch counts
+  // with the first record read after it.
+  for (bool read = false; !read;) {
+    if (!HasRoom(sliceStart, budget, *steps)) {
+      if (switched.SwitchBackChecked()) return false;
+      // A host that stays on the source leaves nothing to judge from.
+      layout.unexpectedAnswer = true;
+      sourceRead = true;
+      return true;
+    }
+    read = layout.ReadStep(FCPartLayout::kBounded);
+    NoteStep(stepStart);
+    ++*steps;
+    stepStart = hostbridge::CallCount();
+  }
+  if (!switched.SwitchBackChecked()) layout.unexpectedAnswer = true;
+  sourceRead = true;
   layout.ListCoveredMeasures(coveredMeasures);
   return true;
 }
@@ -133,12 +195,13 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     target.verdict = FCPartVerdict();
     target.verdict.kind = FCPartVerdict::kUnavailable;
     target.known = true;
+    target.comparison.reset();
     NoteStep(stepStart);
     ++*steps;
     return true;
   }
   // An answer the judging cannot use decides the part's verdict at once.
-  hostbridge::AnswerWatch watch;
+  const hostbridge::AnswerWatch watch;
   FCSystemStaves staves;
   staves.LoadAllForNumber(0);
   std::vector<int16_t> numbers = StaffNumbers(staves);
@@ -147,6 +210,8 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     target.staves = std::move(numbers);
     target.nextMeasure = 0;
     target.blocked.clear();
+    target.checked = false;
+    target.comparison.reset();
     layout.JudgeStaffCounts(staves, target.verdict);
     ++*steps;
   }
@@ -154,7 +219,7 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
   // Taking up a part where the last slice left it gets nothing on by itself:
   // not counted as a step, so the slice examines at least one measure.
   NoteStep(stepStart);
-  if (target.verdict.IsReady() && withMultiMeasureRests) {
+  if (target.verdict.IsReady() && withMultiMeasureRests && !target.checked) {
     while (target.nextMeasure < coveredMeasures.size()) {
       if (!HasRoom(sliceStart, budget, *steps)) {
         *wentBack = switched.SwitchBackChecked();
@@ -174,7 +239,40 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
       FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
     target.blocked.clear();
   }
+  target.checked = true;
+  if (target.verdict.IsReady() && withEffect) {
+    if (target.comparison == nullptr)
+      target.comparison.reset(new FCLayoutComparison(layout, FCLayoutComparison::kCounting));
+    while (!target.comparison->IsDone() && !watch.SawUnexpectedAnswer()) {
+      if (!HasRoom(sliceStart, budget, *steps)) {
+        *wentBack = switched.SwitchBackChecked();
+        return false;
+      }
+      stepStart = hostbridge::CallCount();
+      target.comparison->Step();
+      NoteStep(stepStart);
+      ++*steps;
+    }
+    if (watch.SawUnexpectedAnswer())
+      target.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+    else
+      target.comparison->SetEffect(target.verdict);
+    target.comparison.reset();
+  }
   *wentBack = switched.SwitchBackChecked();
   target.known = true;
   return true;
+}
+
+void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
+                std::vector<FCPartVerdict>& verdicts, bool withEffect) {
+  verdicts.assign(parts.size(), FCPartVerdict());
+  FCPartJudging judging;
+  judging.Start(source, withMultiMeasureRests, parts, withEffect);
+  // One slice without a limit: every step in turn, each part switched to once.
+  judging.Continue(UINT32_MAX);
+  for (size_t index = 0; index < parts.size(); ++index) {
+    const FCPartVerdict* verdict = judging.GetVerdict(static_cast<int32_t>(index));
+    if (verdict != nullptr) verdicts[index] = *verdict;
+  }
 }

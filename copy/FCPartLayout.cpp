@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "framework/data/FCMeasureRunMemo.h"
+#include "copy/FCLayoutComparison.h"
 #include "framework/data/FCNoteEntryCell.h"
 #include "framework/data/FCPart.h"
 #include "host/FinaleHost.h"
@@ -15,21 +15,16 @@ namespace {
 // The one bit of the measure's flag word that belongs to the layout.
 constexpr uint16_t kLayoutFlag = 0x800;
 
+// Measure numbers that a bounded reading step loads at most while it counts
+// the measures from a staff system's first one to find its end.
+constexpr int32_t kMeasuresPerStep = 64;
+
 // Deletes the records from the last one down to index `keep`.
 void DeleteBeyond(__FCCollectionData& records, int32_t keep) {
   for (int32_t index = records.GetCount() - 1; index >= keep; --index) {
     __FCOther* record = dynamic_cast<__FCOther*>(records.GetItemAt(index));
     if (record != nullptr) record->DeleteData();
   }
-}
-
-// The destination measure takes the layout fields of the source measure.
-void CopyLayoutFields(const FCMeasure& source, FCMeasure& destination) {
-  destination.SetLeadValue(source.GetLeadValue());
-  destination.SetFlagWord(static_cast<uint16_t>((destination.GetFlagWord() & ~kLayoutFlag) |
-                                                (source.GetFlagWord() & kLayoutFlag)));
-  destination.SetTrailingValue1(source.GetTrailingValue1());
-  destination.SetTrailingValue2(source.GetTrailingValue2());
 }
 
 // Whether the current part has any entry, in any layer, in the measure on
@@ -73,37 +68,155 @@ bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly)
 }
 
 void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
+  if (!checksOnly) {
+    BeginReading(withRests);
+    while (!ReadStep(kWhole)) {
+    }
+    return;
+  }
   const hostbridge::AnswerWatch watch;
-  ReadRecords(withRests, checksOnly);
-  unexpectedAnswer = watch.SawUnexpectedAnswer();
-}
-
-void FCPartLayout::ReadRecords(bool withRests, bool checksOnly) {
   withMultiMeasureRests = withRests;
   staves.LoadAllForNumber(0);
   freezeSystems.ClearAll();
-  if (!checksOnly) {
-    FX_UpdateLayout(1, 0);
-    systems.LoadAll();
-    pages.LoadAll();
-    // Freeze records are built now: they read the measures of the current part.
-    // Nothing is written to the source while it is read, so what one system's
-    // count of measures finds holds for all the others.
-    FCMeasureRunMemo measureRuns;
-    for (int32_t index = 0; index < systems.GetCount(); ++index) {
-      const FCStaffSystem* system = systems.GetItemAt(index);
-      if (system == nullptr) continue;
-      std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem(&measureRuns));
-      if (freeze == nullptr) continue;
-      freezeSystems.Add(freeze.get());  // owned by the collection from here on
-      freeze.release();
-    }
-  }
+  lastFreezeSystems.clear();
   if (withMultiMeasureRests)
     multiMeasureRests.LoadAll();
   else
     multiMeasureRests.ClearAll();
-  if (!checksOnly) measures.LoadAll();
+  unexpectedAnswer = watch.SawUnexpectedAnswer();
+}
+
+void FCPartLayout::BeginReading(bool withRests) {
+  withMultiMeasureRests = withRests;
+  unexpectedAnswer = false;
+  stage = kStaves;
+}
+
+bool FCPartLayout::ReadStep(Pace pace) {
+  // Each step on its own: other work may meet such answers between steps.
+  const hostbridge::AnswerWatch watch;
+  const bool read = ReadStepOf(pace);
+  if (watch.SawUnexpectedAnswer()) unexpectedAnswer = true;
+  return read;
+}
+
+bool FCPartLayout::ReadStepOf(Pace pace) {
+  switch (stage) {
+    case kStaves:
+      staves.LoadAllForNumber(0);
+      freezeSystems.ClearAll();
+      lastFreezeSystems.clear();
+      FX_UpdateLayout(1, 0);
+      walk.Begin(std::unique_ptr<__FCOther>(systems.NewElement()), &systems);
+      stage = kSystems;
+      return false;
+    case kSystems:
+      if (walk.Step()) return false;
+      walk.Begin(std::unique_ptr<__FCOther>(pages.NewElement()), &pages);
+      stage = kPages;
+      return false;
+    case kPages:
+      if (walk.Step()) return false;
+      // Freeze records are built now: they read the measures of the current
+      // part. Nothing is written to the source while it is read, so what one
+      // system's count of measures finds holds for all the others.
+      measureRuns.reset(new FCMeasureRunMemo());
+      nextSystem = 0;
+      countedUpTo = 0;
+      counted = false;
+      stage = kFreezeSystems;
+      return false;
+    case kFreezeSystems:
+      if (nextSystem < systems.GetCount()) {
+        ReadFreezeStep(pace);
+        return false;
+      }
+      measureRuns.reset();
+      if (withMultiMeasureRests) {
+        walk.Begin(std::unique_ptr<__FCOther>(multiMeasureRests.NewElement()), &multiMeasureRests);
+        stage = kRests;
+        return false;
+      }
+      multiMeasureRests.ClearAll();
+      walk.Begin(std::unique_ptr<__FCOther>(measures.NewElement()), &measures);
+      stage = kMeasures;
+      return false;
+    case kRests:
+      if (walk.Step()) return false;
+      walk.Begin(std::unique_ptr<__FCOther>(measures.NewElement()), &measures);
+      stage = kMeasures;
+      return false;
+    case kMeasures:
+      if (walk.Step()) return false;
+      FinishReading();
+      return true;
+    case kRead:
+      return true;
+  }
+  return true;
+}
+
+void FCPartLayout::ReadFreezeStep(Pace pace) {
+  const FCStaffSystem* system = systems.GetItemAt(nextSystem);
+  const int32_t first = system != nullptr ? system->GetFirstMeasure() : 0;
+  // An open system (end below 1) gets its end from the measures that load
+  // from its first one on; counted a few at a time, unless the memo knows.
+  if (pace == kBounded && system != nullptr && first > 0 && system->GetEndMeasure() < 1 &&
+      !counted && measureRuns->KnownMissingFrom(first) == 0) {
+    if (countedUpTo == 0) {
+      // A stored freeze record needs no count: looked for first, as
+      // CreateFreezeSystem looks.
+      std::unique_ptr<FCFreezeSystem> stored(new FCFreezeSystem());
+      if (stored->Load(static_cast<uint16_t>(first))) {
+        freezeSystems.Add(stored.get());  // owned by the collection from here on
+        stored.release();
+        ++nextSystem;
+        return;
+      }
+      countedUpTo = first;
+      return;
+    }
+    FCMeasure scratch;
+    for (int32_t loads = 0; loads < kMeasuresPerStep; ++loads) {
+      const int32_t known = measureRuns->KnownMissingFrom(countedUpTo);
+      if (known != 0) {
+        countedUpTo = known;
+        counted = true;
+        break;
+      }
+      if (countedUpTo > 0xFFFF || !scratch.Load(static_cast<uint16_t>(countedUpTo))) {
+        counted = true;
+        break;
+      }
+      ++countedUpTo;
+    }
+    // The memo now answers the count for CreateFreezeSystem, in the next step.
+    if (counted) measureRuns->Remember(first, countedUpTo);
+    return;
+  }
+  if (system != nullptr) {
+    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem(measureRuns.get()));
+    if (freeze != nullptr) {
+      freezeSystems.Add(freeze.get());  // owned by the collection from here on
+      freeze.release();
+    }
+  }
+  ++nextSystem;
+  countedUpTo = 0;
+  counted = false;
+}
+
+void FCPartLayout::FinishReading() {
+  stage = kRead;
+  // A later freeze record saved under the same address replaces an earlier one.
+  std::set<uint16_t> saved;
+  lastFreezeSystems.clear();
+  for (int32_t index = freezeSystems.GetCount() - 1; index >= 0; --index) {
+    const FCFreezeSystem* freeze = freezeSystems.GetItemAt(index);
+    if (freeze != nullptr && saved.insert(freeze->GetRecordNumber()).second)
+      lastFreezeSystems.push_back(index);
+  }
+  std::reverse(lastFreezeSystems.begin(), lastFreezeSystems.end());
 }
 
 void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
@@ -168,47 +281,86 @@ void FCPartLayout::SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdic
       verdict.blockedMeasures.empty() ? FCPartVerdict::kReady : FCPartVerdict::kEntriesUnderRests;
 }
 
+void FCPartLayout::CopyLayoutFields(const FCMeasure& source, FCMeasure& destination) {
+  destination.SetLeadValue(source.GetLeadValue());
+  destination.SetFlagWord(static_cast<uint16_t>((destination.GetFlagWord() & ~kLayoutFlag) |
+                                                (source.GetFlagWord() & kLayoutFlag)));
+  destination.SetTrailingValue1(source.GetTrailingValue1());
+  destination.SetTrailingValue2(source.GetTrailingValue2());
+}
+
 bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
   const hostbridge::AnswerWatch watch;
-  FCPages destinationPages;
-  destinationPages.LoadAll();
-  FCMultiMeasureRests destinationRests;
-  if (withMultiMeasureRests) destinationRests.LoadAll();
+  FCPages partPages;
+  partPages.LoadAll();
+  FCMultiMeasureRests partRests;
+  if (withMultiMeasureRests) partRests.LoadAll();
   // The part's measure under each source measure, loaded or (no such
-  // measure, or number 0) not; in one block.
-  std::vector<FCMeasure> destinationMeasures(static_cast<size_t>(measures.GetCount()));
+  // measure, or number 0) not.
+  std::vector<std::unique_ptr<FCMeasure>> partMeasures;
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
+    partMeasures.emplace_back(new FCMeasure());
     if (source != nullptr && source->GetRecordNumber() != 0)
-      destinationMeasures[static_cast<size_t>(index)].Load(source->GetRecordNumber());
+      partMeasures.back()->Load(source->GetRecordNumber());
   }
-  FCStaffSystems destinationSystems;
-  destinationSystems.LoadAll();
+  FCStaffSystems partSystems;
+  partSystems.LoadAll();
   if (watch.SawUnexpectedAnswer()) return false;
 
-  DeleteBeyond(destinationPages, pages.GetCount());
+  WritePages(partPages, refused);
+  if (withMultiMeasureRests) WriteRests(partRests, refused);
+  WriteMeasures(&partMeasures, refused);
+  WriteSystems(partSystems, refused);
+  return true;
+}
+
+void FCPartLayout::WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused) {
+  WritePages(part.pages, refused);
+  if (withMultiMeasureRests) WriteRests(part.rests, refused);
+  WriteMeasures(&part.measures, refused);
+  WriteSystems(part.systems, refused);
+}
+
+void FCPartLayout::WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused) {
+  DeleteBeyond(partPages, pages.GetCount());
   refused.AddFrom(FCCopyRefusals::kPages, pages, pages.SaveAllUntilRefused());
-  if (withMultiMeasureRests) {
-    for (int32_t index = 0; index < destinationRests.GetCount(); ++index) {
-      FCMultiMeasureRest* rest = destinationRests.GetItemAt(index);
-      if (rest != nullptr) rest->DeleteData();
-    }
-    refused.AddFrom(FCCopyRefusals::kMultiMeasureRests, multiMeasureRests,
-                    multiMeasureRests.SaveAllUntilRefused());
+}
+
+void FCPartLayout::WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& refused) {
+  for (int32_t index = 0; index < partRests.GetCount(); ++index) {
+    FCMultiMeasureRest* rest = partRests.GetItemAt(index);
+    if (rest != nullptr) rest->DeleteData();
   }
+  refused.AddFrom(FCCopyRefusals::kMultiMeasureRests, multiMeasureRests,
+                  multiMeasureRests.SaveAllUntilRefused());
+}
+
+void FCPartLayout::WriteMeasures(std::vector<std::unique_ptr<FCMeasure>>* kept,
+                                 FCCopyRefusals& refused) {
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
-    FCMeasure& destination = destinationMeasures[static_cast<size_t>(index)];
-    CopyLayoutFields(*source, destination);
+    const uint16_t number = source->GetRecordNumber();
+    FCMeasure loaded;
+    FCMeasure* destination = nullptr;
+    if (kept != nullptr && static_cast<size_t>(index) < kept->size())
+      destination = (*kept)[static_cast<size_t>(index)].get();
+    if (destination == nullptr) {
+      if (number != 0) loaded.Load(number);
+      destination = &loaded;
+    }
+    CopyLayoutFields(*source, *destination);
     // Refused without a host call when the destination has no such measure:
     // that measure is skipped, not refused.
-    if (!destination.Save() && destination.IsLoaded())
-      refused.Add(FCCopyRefusals::kMeasures, source->GetRecordNumber());
+    if (!destination->Save() && destination->IsLoaded())
+      refused.Add(FCCopyRefusals::kMeasures, number);
   }
-  DeleteBeyond(destinationSystems, systems.GetCount());
+}
+
+void FCPartLayout::WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused) {
+  DeleteBeyond(partSystems, systems.GetCount());
   refused.AddFrom(FCCopyRefusals::kStaffSystems, systems, systems.SaveAllUntilRefused());
   refused.AddFrom(FCCopyRefusals::kFreezeRecords, freezeSystems,
                   freezeSystems.SaveAllUntilRefused());
-  return true;
 }

@@ -1,25 +1,33 @@
-// The layout of a source part, read once while that part is the host's
-// current part: its staves, staff systems with their freeze records, pages,
-// measures and, on request, multimeasure rests. It checks whether the part
-// shown now can take the layout and writes it into that part.
+// The layout of a source part, read while that part is the host's current
+// part: its staves, staff systems with their freeze records, pages, measures
+// and, on request, multimeasure rests. It checks whether the part shown now
+// can take the layout and writes it into that part.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "copy/FCCopyRefusals.h"
 #include "copy/FCPartVerdict.h"
+#include "copy/FCRecordWalk.h"
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
+#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCMultiMeasureRest.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCStaffSystem.h"
 #include "framework/data/FCSystemStaff.h"
 
+class FCLayoutComparison;
 class FCPart;
 
 class FCPartLayout : public __FCBase {
  public:
+  // How much one reading step may do when a staff system's end is found by
+  // counting measures: the whole count, or a bounded part of it.
+  enum Pace { kWhole, kBounded };
+
   const char* ClassName() const override;
 
   // not copyable, not moveable (the collections own their records)
@@ -40,6 +48,13 @@ class FCPartLayout : public __FCBase {
   // need; false, with nothing read, when the host does not switch to the
   // source.
   bool ReadSwitched(FCPart* source, bool withMultiMeasureRests, bool checksOnly);
+
+  // The whole layout, read a step at a time from the host's current part,
+  // which must be the source at every step: BeginReading, then ReadStep until
+  // it answers true. A step loads one record, or counts a few measures with
+  // kBounded; the records and their host calls are those of Read.
+  void BeginReading(bool withMultiMeasureRests);
+  bool ReadStep(Pace pace);
 
   // The verdict for the current part: the staff counts, then every measure
   // under the source's multimeasure rests in which the part has an entry, in
@@ -66,6 +81,18 @@ class FCPartLayout : public __FCBase {
   // write: false, with nothing written, when the host answered those reads
   // in a way the copy cannot use.
   bool WriteInto(FCCopyRefusals& refused);
+  // The same, with the part's records as a comparison for the write read
+  // them, all before the first write: nothing is read again.
+  void WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused);
+
+  // The layout fields of the source measure, as a copy writes them into the
+  // destination measure; its other bytes stay.
+  static void CopyLayoutFields(const FCMeasure& source, FCMeasure& destination);
+
+  bool WithMultiMeasureRests() const { return withMultiMeasureRests; }
+  // The freeze records as the part holds them after a copy: by index, those
+  // that no later one with the same address overwrites, in order.
+  const std::vector<int32_t>& GetLastFreezeSystems() const { return lastFreezeSystems; }
 
   FCSystemStaves staves;
   FCStaffSystems systems;
@@ -77,10 +104,31 @@ class FCPartLayout : public __FCBase {
   bool unexpectedAnswer = false;
 
  private:
-  // Reads what is asked for from the host's current part and notes whether
-  // the host answered in a way the layout cannot use.
+  enum Stage { kStaves, kSystems, kPages, kFreezeSystems, kRests, kMeasures, kRead };
+
+  // Reads what is asked for from the host's current part.
   void ReadCurrentPart(bool withRests, bool checksOnly);
-  void ReadRecords(bool withRests, bool checksOnly);
+  bool ReadStepOf(Pace pace);
+  // The freeze record of the next staff system, or with kBounded a part of
+  // the count of measures that its end needs.
+  void ReadFreezeStep(Pace pace);
+  void FinishReading();
+  void WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused);
+  void WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& refused);
+  // The part's measures kept by a comparison, by source index, or none.
+  void WriteMeasures(std::vector<std::unique_ptr<FCMeasure>>* kept, FCCopyRefusals& refused);
+  void WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused);
 
   bool withMultiMeasureRests = false;
+  std::vector<int32_t> lastFreezeSystems;
+
+  // Reading a step at a time.
+  Stage stage = kRead;
+  FCRecordWalk walk;
+  std::unique_ptr<FCMeasureRunMemo> measureRuns;
+  int32_t nextSystem = 0;
+  // The measure a bounded count of the next system has come to; 0 while it
+  // has not begun. `counted`: the count is done and the memo was told.
+  int32_t countedUpTo = 0;
+  bool counted = false;
 };

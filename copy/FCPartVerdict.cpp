@@ -1,12 +1,7 @@
 #include "copy/FCPartVerdict.h"
 
-#include <cstddef>
-
 #include "copy/FCCopyRefusals.h"
-#include "copy/FCPartLayout.h"
 #include "framework/data/FCPart.h"
-#include "framework/data/FCSystemStaff.h"
-#include "host/FinaleHost.h"
 
 const char* FCPartVerdict::ClassName() const { return "FCPartVerdict"; }
 
@@ -33,10 +28,41 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
     case kUnavailable:
       text.SetCString("not in the current document");
       return;
+    case kAlreadyHasLayout:
+      DescribeEffect(sourceName, text);
+      return;
     case kUnexpectedAnswer:
       text.SetCString("cannot be read: Finale answered unexpectedly");
       return;
   }
+}
+
+// Every text about a copy's effect on a part, together.
+void FCPartVerdict::DescribeEffect(const FCString& sourceName, FCString& text) const {
+  if (kind == kAlreadyHasLayout) {
+    text.SetCString("already has ");
+    text.AppendString(sourceName);
+    text.AppendCString("'s layout");
+    return;
+  }
+  if (kind != kReady || !HasCounts()) {
+    Describe(sourceName, text);
+    return;
+  }
+  text.SetCString("ready: ");
+  text.AppendInteger(sourcePageCount);
+  text.AppendCString(sourcePageCount == 1 ? " page, " : " pages, ");
+  text.AppendInteger(sourceSystemCount);
+  text.AppendCString(sourceSystemCount == 1 ? " system" : " systems");
+  if (partPageCount == sourcePageCount && partSystemCount == sourceSystemCount) {
+    text.AppendCString(" (as now)");
+    return;
+  }
+  text.AppendCString(" (now ");
+  text.AppendInteger(partPageCount);
+  text.AppendCString(", ");
+  text.AppendInteger(partSystemCount);
+  text.AppendCString(")");
 }
 
 void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
@@ -45,6 +71,8 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
     case kReady:
     // Never the one-part copy's: without the switch it reads the part shown.
     case kUnavailable:
+    // Never the one-part copy's either: it copies without the comparison.
+    case kAlreadyHasLayout:
       message.SetCString("");
       title.SetCString("");
       return;
@@ -90,38 +118,4 @@ void FCPartVerdict::DescribeUnexpectedAnswer(FCString& message, FCString& title)
       "The layout could not be copied: Finale answered in a way this plug-in does not expect. "
       "Nothing was changed.");
   title.SetCString("Error - Can't Copy");
-}
-
-void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
-                std::vector<FCPartVerdict>& verdicts) {
-  verdicts.assign(parts.size(), FCPartVerdict());
-  if (source == nullptr) return;
-  FCPartLayout layout;
-  if (!layout.ReadSwitched(source, withMultiMeasureRests, true)) {
-    for (FCPartVerdict& verdict : verdicts) verdict.kind = FCPartVerdict::kUnavailable;
-    return;
-  }
-  for (size_t index = 0; index < parts.size(); ++index) {
-    FCPart* part = parts[index];
-    if (part == nullptr) {
-      verdicts[index].kind = FCPartVerdict::kUnavailable;
-      continue;
-    }
-    FCPartSwitch switched(*part, FCPartSwitch::kChecked);
-    if (!switched.IsShown()) {
-      verdicts[index].kind = FCPartVerdict::kUnavailable;
-      continue;
-    }
-    const hostbridge::AnswerWatch watch;
-    FCSystemStaves staves;
-    staves.LoadAllForNumber(0);
-    layout.Judge(staves, verdicts[index]);
-    if (watch.SawUnexpectedAnswer()) verdicts[index].kind = FCPartVerdict::kUnexpectedAnswer;
-    if (!switched.SwitchBackChecked()) {
-      // Switching on from a part the host stays on would lose the way back.
-      for (size_t rest = index; rest < parts.size(); ++rest)
-        verdicts[rest].kind = FCPartVerdict::kUnexpectedAnswer;
-      return;
-    }
-  }
 }

@@ -11,16 +11,6 @@ namespace {
 // a record kind that has none.
 constexpr int32_t kMaxRecords = 0x10000;
 
-// A new element that copies the scratch element's address and record bytes.
-void AddCopyOf(__FCCollectionData& collection, const __FCOther& scratch,
-               std::unique_ptr<__FCOther> element) {
-  if (element == nullptr) return;
-  element->SetRecordAddress(scratch.GetRecordAddress());
-  element->CopyDataFrom(scratch);
-  collection.Add(element.get());
-  element.release();
-}
-
 }  // namespace
 
 // __FCCollectionData --------------------------------------------------------------
@@ -36,10 +26,19 @@ int32_t __FCCollectionData::LoadAll() {
         hostbridge::NoteUnexpectedAnswer();
         break;
       }
-      AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
+      AddCopyOf(*scratch);
     } while (scratch->LoadNext());
   }
   return GetCount();
+}
+
+void __FCCollectionData::AddCopyOf(const __FCOther& record) {
+  std::unique_ptr<__FCOther> element(NewElement());
+  if (element == nullptr) return;
+  element->SetRecordAddress(record.GetRecordAddress());
+  element->CopyDataFrom(record);
+  Add(element.get());
+  element.release();
 }
 
 bool __FCCollectionData::SaveAll() { return SaveAllUntilRefused() < 0; }
@@ -69,7 +68,7 @@ int32_t __FCCollectionInciOther::LoadAllForNumber(uint16_t number) {
   if (scratch == nullptr) return GetCount();
   for (int32_t inci = 0; inci <= INT16_MAX && scratch->Load(number, static_cast<int16_t>(inci));
        ++inci)
-    AddCopyOf(*this, *scratch, std::unique_ptr<__FCOther>(NewElement()));
+    AddCopyOf(*scratch);
   return GetCount();
 }
 

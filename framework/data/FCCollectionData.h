@@ -23,6 +23,9 @@ class __FCCollectionData : public __FCCollection {
   // SaveAll that tells where it stopped: the index of the element whose save
   // was refused (it and the ones after it are not written), or -1.
   int32_t SaveAllUntilRefused();
+  // Adds a new element with the record's address and bytes, as LoadAll adds
+  // each record it finds; nothing when no element can be made.
+  void AddCopyOf(const __FCOther& record);
 
  protected:
   __FCCollectionData() = default;

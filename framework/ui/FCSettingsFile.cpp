@@ -148,20 +148,20 @@ void FCSettingsFile::Load() {
   if (!FindPath()) return;
   if (GetFileAttributesW(Wide(path)) == INVALID_FILE_ATTRIBUTES) return;
 
+  // A value that makes no sense keeps its default and marks the file as
+  // one to write anew; the file's other values are the user's all the same.
   Values read;
   char16_t rests[kValueUnits];
   ReadValue(kSettingsSection, kRestsKey, path, rests);
   int32_t restsValue = 0;
-  bool sensible = ParseInteger(rests, 0, 1, &restsValue);
-  read.multiMeasureRests = restsValue == 1;
-  for (int dialog = 0; dialog < kDialogCount && sensible; ++dialog)
-    sensible = ReadPlacement(kDialogSections[dialog], &read.placements[dialog]);
-  if (!sensible) {
+  if (ParseInteger(rests, 0, 1, &restsValue))
+    read.multiMeasureRests = restsValue == 1;
+  else
     damaged = true;
-    return;
-  }
+  for (int dialog = 0; dialog < kDialogCount; ++dialog)
+    if (!ReadPlacement(kDialogSections[dialog], &read.placements[dialog])) damaged = true;
   saved = read;
-  fileHoldsSaved = true;
+  fileHoldsSaved = !damaged;
   // Screens change between sessions: a placement off every screen now is
   // not used, and the file keeps it until the next Save.
   for (Placement& placement : read.placements)

@@ -52,11 +52,12 @@ class FCSettingsFile : public __FCBase {
 
   const char* ClassName() const override;
 
-  // Reads the user's file. A missing file leaves the defaults. A file that
-  // holds a value that makes no sense (or nothing readable) is ignored
-  // whole: the defaults stand and the next Save writes the file anew. A
-  // placement that would put the dialog's caption on no screen is
-  // forgotten: the dialog opens in its usual place.
+  // Reads the user's file. A missing file leaves the defaults. Each value is
+  // judged alone: one that makes no sense (or is missing) keeps its default,
+  // a dialog's placement counting as one value, and every other value of
+  // the file stands; the next Save then writes the file anew. A placement
+  // that would put the dialog's caption on no screen is forgotten: the
+  // dialog opens in its usual place.
   void Load();
   // Writes the values as a fresh file, unless the file holds them already.
   // False when there is no application-data folder or writing failed.
@@ -65,9 +66,10 @@ class FCSettingsFile : public __FCBase {
   // The values Save writes; Load fills them in.
   Values values;
 
-  // The last Load found a file it ignored.
+  // The last Load found a value in the file that it ignored.
   bool WasDamaged() const { return damaged; }
-  // The values came from the user's file (else they are the defaults).
+  // The values came from the user's file (else they are the defaults); a
+  // value the file held no sense for is its default all the same.
   bool CameFromFile() const { return fromFile; }
   // The file's full name; empty when the user has no application-data folder.
   const char16_t* GetPath() const { return path; }

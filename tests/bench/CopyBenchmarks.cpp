@@ -7,6 +7,10 @@
 //   every source system open (its end found by counting measures);
 // - the copy onto 1 to 32 parts at once, and the verdicts for 20 parts, in
 //   host calls beside as many one-part copies and checks;
+// - the large orchestra (41 parts, up to 2,000 measures): its verdicts with
+//   and without the copy's effect, at once and in slices of 4,000 host
+//   calls, before and after its parts got the layout; the copy onto all of
+//   them, and once more onto parts that already have it;
 // - the dialog timer's part-list refresh with 1, 10 and 100 parts;
 // - loads and saves of single records, which must allocate nothing.
 // Times include the stand-in host's own work: its call log and the snapshot of
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
@@ -408,9 +413,11 @@ BENCHMARK(BM_VerdictsFor20Parts)->Arg(0)->Arg(1)->ArgName("rests")->Unit(benchma
 // The large orchestra ------------------------------------------------------------------
 
 // The orchestra of tests/common/LargeOrchestra.h with `parts` parts over
-// `measures` measures, opened in a fresh host; its parts loaded.
+// `measures` measures, opened in a fresh host; its parts loaded. Laid out:
+// every part that can take Part 1's layout (with rests as given) got it
+// from a copy first, so that judging the effect compares every record.
 struct LargeScoreHost {
-  LargeScoreHost(int parts, int measures) {
+  LargeScoreHost(int parts, int measures, bool laidOut = false, bool rests = true) {
     shape.parts = parts;
     shape.measures = measures;
     document = copytest::LargeOrchestra(shape).Build();
@@ -419,6 +426,15 @@ struct LargeScoreHost {
     loaded.LoadAll();
     source = PartsOf(loaded, 1, 1).front();
     targets = PartsOf(loaded, 2, 0xFFFE);
+    if (!laidOut) return;
+    FCCopyToPartsBlockHandler handler(source, rests);
+    for (FCPart* part : targets) handler.AddDestination(part);
+    FCString name;
+    name.SetCString("Copy Layout (from Part 1 to 40 parts)");
+    FCUndoBlock block;
+    block.Run(&handler, &name);
+    document = SimHost::Get().Documents().Current();
+    SimHost::Get().Edits().Reset();
   }
   copytest::OrchestraShape shape;
   simhost::SimDocument document;
@@ -427,22 +443,36 @@ struct LargeScoreHost {
   std::vector<FCPart*> targets;
 };
 
+void CountVerdicts(benchmark::State& state, const std::vector<FCPartVerdict>& verdicts) {
+  int ready = 0;
+  int already = 0;
+  for (const FCPartVerdict& verdict : verdicts) {
+    ready += verdict.IsReady() ? 1 : 0;
+    already += verdict.HasLayoutAlready() ? 1 : 0;
+  }
+  state.counters["ready"] = ready;
+  state.counters["already"] = already;
+}
+
 // Every part of the orchestra judged at once, as the several-parts dialog
-// judges them on every source change, rests toggle and activation.
+// judged them in 1.2.0 on every source change, rests toggle and activation;
+// with the effect (what the copy makes of each part), as the rows will say
+// it. "laid_out": every part that can take Part 1's layout has it already.
 void BM_LargeJudgeAll(benchmark::State& state) {
-  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const bool rests = state.range(2) != 0;
+  const bool effect = state.range(3) != 0;
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       state.range(4) != 0, rests);
   std::vector<FCPartVerdict> verdicts;
   SimHost::Get().Log().Clear();
-  JudgeParts(large.source, rests, large.targets, verdicts);
+  JudgeParts(large.source, rests, large.targets, verdicts, effect);
   const size_t calls = HostCalls();
-  int ready = 0;
-  for (const FCPartVerdict& verdict : verdicts) ready += verdict.IsReady() ? 1 : 0;
+  CountVerdicts(state, verdicts);
   for (auto _ : state) {
     state.PauseTiming();
     SimHost::Get().Log().Clear();
     state.ResumeTiming();
-    JudgeParts(large.source, rests, large.targets, verdicts);
+    JudgeParts(large.source, rests, large.targets, verdicts, effect);
     benchmark::DoNotOptimize(verdicts.data());
   }
   state.counters["parts"] = static_cast<double>(large.targets.size());
@@ -450,28 +480,47 @@ void BM_LargeJudgeAll(benchmark::State& state) {
   state.counters["cells"] =
       static_cast<double>(rests ? copytest::CoveredMeasures(large.shape) : 0) *
       static_cast<double>(large.targets.size());
-  state.counters["ready"] = ready;
   state.counters["host_calls"] = static_cast<double>(calls);
 }
+// 41 parts over 2,000 measures, with and without rests: 1.2.0's verdicts,
+// then the verdicts with the effect on the parts' own layouts and on parts
+// that already have the layout.
+void LargestScoreCases(benchmark::internal::Benchmark* benchmark) {
+  for (int rests : {1, 0})
+    for (const auto& effect : {std::make_pair(0, 0), std::make_pair(1, 0), std::make_pair(1, 1)})
+      benchmark->Args({41, 2000, rests, effect.first, effect.second});
+}
+
 BENCHMARK(BM_LargeJudgeAll)
-    ->Args({41, 2000, 1})
-    ->Args({41, 2000, 0})
-    ->Args({41, 1000, 1})
-    ->Args({41, 500, 1})
-    ->Args({21, 2000, 1})
-    ->Args({11, 2000, 1})
-    ->ArgNames({"parts", "measures", "rests"})
+    ->Apply(LargestScoreCases)
+    ->Args({41, 1000, 1, 0, 0})
+    ->Args({41, 1000, 1, 1, 1})
+    ->Args({41, 500, 1, 0, 0})
+    ->Args({41, 500, 1, 1, 1})
+    ->Args({21, 2000, 1, 0, 0})
+    ->Args({21, 2000, 1, 1, 1})
+    ->Args({11, 2000, 1, 0, 0})
+    ->Args({11, 2000, 1, 1, 1})
+    ->ArgNames({"parts", "measures", "rests", "effect", "laid_out"})
     ->Unit(benchmark::kMillisecond);
 
 // The same verdicts worked out as the several-parts dialog works them out:
 // in slices of at most 4,000 host calls, one per timer tick. Counted: the
 // slices, the host calls of all of them and of the largest, and the time of
-// the longest slice.
+// the longest slice; the time of a run is the time until every verdict is
+// known, ticks aside.
 void BM_LargeJudgeInSlices(benchmark::State& state) {
-  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool rests = state.range(2) != 0;
+  const bool effect = state.range(3) != 0;
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       state.range(4) != 0, rests);
   constexpr uint32_t kBudget = 4000;
   FCPartJudging judging;
-  judging.Start(large.source, true, large.targets);
+  // A first run, not counted, after the setup's copy has left the heap and
+  // the caches as a large copy leaves them.
+  judging.Start(large.source, rests, large.targets, effect);
+  while (!judging.Continue(kBudget)) SimHost::Get().Log().Clear();
+  judging.Start(large.source, rests, large.targets, effect);
   size_t slices = 0;
   uint32_t largest = 0;
   uint32_t total = 0;
@@ -486,8 +535,12 @@ void BM_LargeJudgeInSlices(benchmark::State& state) {
     largest = std::max(largest, hostbridge::CallCount() - before);
     total += hostbridge::CallCount() - before;
   }
+  std::vector<FCPartVerdict> verdicts;
+  for (int32_t index = 0; index < judging.GetCount(); ++index)
+    verdicts.push_back(*judging.GetVerdict(index));
+  CountVerdicts(state, verdicts);
   for (auto _ : state) {
-    judging.Start(large.source, true, large.targets);
+    judging.Start(large.source, rests, large.targets, effect);
     while (!judging.Continue(kBudget)) {
       state.PauseTiming();
       SimHost::Get().Log().Clear();
@@ -499,21 +552,26 @@ void BM_LargeJudgeInSlices(benchmark::State& state) {
   state.counters["slices"] = static_cast<double>(slices);
   state.counters["host_calls"] = total;
   state.counters["largest_slice_calls"] = largest;
+  state.counters["largest_step_calls"] = judging.GetLargestStep();
   state.counters["longest_slice_ms"] = longest;
 }
 BENCHMARK(BM_LargeJudgeInSlices)
-    ->Args({41, 2000})
-    ->Args({41, 1000})
-    ->Args({21, 2000})
-    ->ArgNames({"parts", "measures"})
+    ->Apply(LargestScoreCases)
+    ->Args({41, 1000, 1, 1, 1})
+    ->Args({21, 2000, 1, 1, 1})
+    ->ArgNames({"parts", "measures", "rests", "effect", "laid_out"})
     ->Unit(benchmark::kMillisecond);
 
-// The copy onto the 40 other parts of the orchestra in one edit.
+// The copy onto the 40 other parts of the orchestra in one edit; laid out:
+// a second copy, onto parts that already have the layout, which it judges
+// and leaves.
 void BM_LargeCopyToAll(benchmark::State& state) {
-  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const bool rests = state.range(2) != 0;
+  LargeScoreHost large(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       state.range(3) != 0, rests);
   size_t calls = 0;
   int written = 0;
+  int already = 0;
   {
     SimHost::Get().Log().Clear();
     FCCopyToPartsBlockHandler handler(large.source, rests);
@@ -521,8 +579,9 @@ void BM_LargeCopyToAll(benchmark::State& state) {
     FCString name;
     name.SetCString("Copy Layout (from Part 1 to 40 parts)");
     FCUndoBlock block;
-    if (!block.Run(&handler, &name)) state.SkipWithError("nothing was copied");
+    block.Run(&handler, &name);
     written = handler.GetWrittenCount();
+    already = handler.GetAlreadyCount();
     calls = HostCalls();
   }
   for (auto _ : state) {
@@ -539,14 +598,17 @@ void BM_LargeCopyToAll(benchmark::State& state) {
   state.counters["parts"] = static_cast<double>(large.targets.size());
   state.counters["measures"] = large.shape.measures;
   state.counters["written"] = written;
+  state.counters["already"] = already;
   state.counters["host_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(BM_LargeCopyToAll)
-    ->Args({41, 2000, 0})
-    ->Args({41, 2000, 1})
-    ->Args({41, 1000, 1})
-    ->Args({21, 2000, 1})
-    ->ArgNames({"parts", "measures", "rests"})
+    ->Args({41, 2000, 0, 0})
+    ->Args({41, 2000, 1, 0})
+    ->Args({41, 2000, 0, 1})
+    ->Args({41, 2000, 1, 1})
+    ->Args({41, 1000, 1, 0})
+    ->Args({21, 2000, 1, 0})
+    ->ArgNames({"parts", "measures", "rests", "laid_out"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

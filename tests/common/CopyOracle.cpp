@@ -150,6 +150,21 @@ std::u16string StaffWord(size_t count) { return count == 1 ? u" staff" : u" stav
 
 }  // namespace
 
+size_t LoadedRecordCount(const RecordMap& records, uint32_t tag) {
+  return LoadAllFromOne(records, tag).size();
+}
+
+bool CopyLeavesPartAsItIs(const SimDocument& document, uint16_t sourcePartID, uint16_t partID,
+                          bool copyMultiMeasureRests, uint32_t hostVersion) {
+  const SimPart* before = document.FindPart(partID);
+  if (before == nullptr) return false;
+  SimDocument shown = document;
+  shown.currentPartID = partID;
+  const ExpectedCopy expected = ExpectCopy(shown, sourcePartID, copyMultiMeasureRests, hostVersion);
+  const SimPart* after = expected.document.FindPart(partID);
+  return expected.result && after != nullptr && *after == *before;
+}
+
 SaveRefusal SavesRefusedBy(const std::vector<simhost::Refusal>& rules, uint16_t destinationPartID) {
   return [rules, destinationPartID](const RecordKey& key) {
     for (const simhost::Refusal& rule : rules) {

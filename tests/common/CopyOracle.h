@@ -9,6 +9,7 @@
 // 30-byte layout, so the expected document is the same for every host version.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,6 +53,16 @@ struct ExpectedCopy {
   std::vector<int32_t> examined;  // measures whose cells the rest check looks at, in order
   RefusedRecords refused;         // after a copy that answers true
 };
+
+// How many records of the tag a collection's load finds among the part's
+// records: none without record 1, else record 1 and every later one.
+size_t LoadedRecordCount(const simhost::RecordMap& records, uint32_t tag);
+
+// Whether a copy from `sourcePartID` onto the part `partID` alone, with that
+// part shown, would leave the part exactly as it is in `document` (the copy
+// passes its checks and changes no record of the part).
+bool CopyLeavesPartAsItIs(const simhost::SimDocument& document, uint16_t sourcePartID,
+                          uint16_t partID, bool copyMultiMeasureRests, uint32_t hostVersion);
 
 // The part's name as the plug-in reads it on that host.
 std::u16string ExpectedPartName(const simhost::SimDocument& document, uint16_t partID,

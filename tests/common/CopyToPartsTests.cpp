@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartJudging.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
@@ -22,10 +23,13 @@
 #include "tests/common/CopyOracle.h"
 #include "tests/common/CopyProperties.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/LoadedParts.h"
 #include "tests/common/SeededRandom.h"
 
 namespace {
 
+using copytest::LoadedParts;
+using copytest::SeveralCopy;
 using simhost::DocumentBuilder;
 using simhost::HostCallKind;
 using simhost::Refusal;
@@ -38,17 +42,6 @@ std::u16string Text(const FCString& text) {
 size_t Writes(const simhost::CallLog& log) {
   return log.Count("FX_SaveEData") + log.Count("FX_DeleteEData") + log.Count("FX_CreateEData");
 }
-
-// The parts of the current document, as the dialog holds them.
-struct LoadedParts {
-  LoadedParts() { parts.LoadAll(); }
-  FCPart* Find(uint16_t id) const {
-    for (int32_t index = 0; index < parts.GetCount(); ++index)
-      if (parts.GetItemAt(index)->GetPartID() == id) return parts.GetItemAt(index);
-    return nullptr;
-  }
-  FCParts parts;
-};
 
 class CopyToParts : public HostTestFixture {
  protected:
@@ -76,20 +69,6 @@ class CopyToParts : public HostTestFixture {
 };
 
 // Verdicts -------------------------------------------------------------------------
-
-// Runs the several-parts copy in one undo block.
-struct SeveralCopy {
-  SeveralCopy(FCPart* source, bool rests, const std::vector<FCPart*>& parts)
-      : handler(source, rests) {
-    for (FCPart* part : parts) handler.AddDestination(part);
-    name.SetCString("Copy Layout (from Flute to 3 parts)");
-    result = block.Run(&handler, &name);
-  }
-  FCCopyToPartsBlockHandler handler;
-  FCUndoBlock block;
-  FCString name;
-  bool result = false;
-};
 
 struct VerdictCase {
   uint16_t part;
@@ -504,6 +483,9 @@ TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGet
 
     std::vector<FCPartVerdict> verdicts;
     JudgeParts(loaded.Find(sourceID), rests, destinations, verdicts);
+    // The copy judges each part with its effect as it writes it.
+    std::vector<FCPartVerdict> effects;
+    JudgeParts(loaded.Find(sourceID), rests, destinations, effects, true);
     ASSERT_EQ(Host().Documents().Current(), document) << "seed " << seed << ": verdicts wrote";
 
     SeveralCopy copy(loaded.Find(sourceID), rests, destinations);
@@ -520,11 +502,15 @@ TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGet
       const FCCopyToPartsBlockHandler::Destination* done =
           copy.handler.GetDestination(static_cast<int32_t>(index));
       ASSERT_NE(done, nullptr);
+      const bool leaves =
+          copytest::CopyLeavesPartAsItIs(document, sourceID, id, rests, hostVersionWord);
       EXPECT_EQ(verdicts[index].IsReady(), expected.result) << "seed " << seed << ", part " << id;
-      EXPECT_EQ(done->verdict.kind, verdicts[index].kind) << "seed " << seed << ", part " << id;
+      EXPECT_EQ(effects[index].IsReady(), expected.result && !leaves)
+          << "seed " << seed << ", part " << id;
+      EXPECT_EQ(done->verdict.kind, effects[index].kind) << "seed " << seed << ", part " << id;
       EXPECT_EQ(done->verdict.blockedMeasures, verdicts[index].blockedMeasures);
-      EXPECT_EQ(done->written, expected.result) << "seed " << seed << ", part " << id;
-      if (expected.result) {
+      EXPECT_EQ(done->written, expected.result && !leaves) << "seed " << seed << ", part " << id;
+      if (done->written) {
         *expectedAfter.FindPart(id) = *expected.document.FindPart(id);
         EXPECT_EQ(NumbersOf(done->refused), NumbersOf(expected.refused))
             << "seed " << seed << ", part " << id;

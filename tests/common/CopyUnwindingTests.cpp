@@ -22,6 +22,7 @@
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/LoadedParts.h"
 
 namespace {
 
@@ -60,11 +61,9 @@ bool CopyOnePart(uint16_t source, bool rests) {
 }
 
 bool CopySeveralParts() {
-  FCParts parts;
-  parts.LoadAll();
-  FCCopyToPartsBlockHandler handler(parts.GetItemAt(1), true);
-  for (int32_t index = 2; index < parts.GetCount(); ++index)
-    handler.AddDestination(parts.GetItemAt(index));
+  const copytest::LoadedParts parts;
+  FCCopyToPartsBlockHandler handler(parts.Find(1), true);
+  for (FCPart* part : parts.AllBut(1)) handler.AddDestination(part);
   FCString name;
   name.SetCString("Copy Layout (from Flute to 3 parts)");
   FCUndoBlock block;
@@ -72,27 +71,46 @@ bool CopySeveralParts() {
 }
 
 bool JudgeEveryPart() {
-  FCParts parts;
-  parts.LoadAll();
-  std::vector<FCPart*> others;
-  for (int32_t index = 2; index < parts.GetCount(); ++index)
-    others.push_back(parts.GetItemAt(index));
+  const copytest::LoadedParts parts;
+  const std::vector<FCPart*> others = parts.AllBut(1);
   std::vector<FCPartVerdict> verdicts;
-  JudgeParts(parts.GetItemAt(1), true, others, verdicts);
+  JudgeParts(parts.Find(1), true, others, verdicts);
   return false;
 }
 
 // The same verdicts a few steps at a time, as the several-parts dialog's
 // timer works them out.
 bool JudgeEveryPartInSlices() {
-  FCParts parts;
-  parts.LoadAll();
-  std::vector<FCPart*> others;
-  for (int32_t index = 2; index < parts.GetCount(); ++index)
-    others.push_back(parts.GetItemAt(index));
+  const copytest::LoadedParts parts;
+  const std::vector<FCPart*> others = parts.AllBut(1);
   FCPartJudging judging;
-  judging.Start(parts.GetItemAt(1), true, others);
+  judging.Start(parts.Find(1), true, others);
   while (!judging.Continue(20)) {
+  }
+  return false;
+}
+
+// The several-parts copy named for the parts it writes: Horn and Viola are
+// not ready, so the first run, named for all three, is cancelled and the
+// copy runs again for Oboe.
+bool CopySeveralPartsNamedForThem() {
+  const copytest::LoadedParts parts;
+  FCCopyToPartsBlockHandler handler(parts.Find(1), true);
+  for (FCPart* part : parts.AllBut(1)) handler.AddDestination(part);
+  return handler.RunInOneEdit([](int32_t count, FCString& name) {
+    name.SetCString("Copy Layout (from Flute to ");
+    name.AppendInteger(count);
+    name.AppendCString(" parts)");
+  });
+}
+
+// The verdicts with the copy's effect, at once and a few steps at a time.
+bool JudgeTheEffectOnEveryPart(uint32_t budget) {
+  const copytest::LoadedParts parts;
+  const std::vector<FCPart*> others = parts.AllBut(1);
+  FCPartJudging judging;
+  judging.Start(parts.Find(1), true, others, true);
+  while (!judging.Continue(budget)) {
   }
   return false;
 }
@@ -101,8 +119,11 @@ const Work kWork[] = {
     {"OnePartCopy", [] { return CopyOnePart(1, true); }},
     {"RefusedOnePartCopy", [] { return CopyOnePart(4, false); }},  // Viola has two staves
     {"SeveralPartsCopy", CopySeveralParts},
+    {"SeveralPartsCopyNamedForThem", CopySeveralPartsNamedForThem},
     {"Verdicts", JudgeEveryPart},
     {"VerdictsInSlices", JudgeEveryPartInSlices},
+    {"EffectVerdicts", [] { return JudgeTheEffectOnEveryPart(UINT32_MAX); }},
+    {"EffectVerdictsInSlices", [] { return JudgeTheEffectOnEveryPart(20); }},
 };
 
 std::ostream& operator<<(std::ostream& out, const Work& work) { return out << work.name; }

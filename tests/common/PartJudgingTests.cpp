@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,44 +20,34 @@
 #include "tests/common/CopyOracle.h"
 #include "tests/common/HostTestFixture.h"
 #include "tests/common/LargeOrchestra.h"
+#include "tests/common/LoadedParts.h"
 #include "tests/common/SeededRandom.h"
 
 namespace {
 
+using copytest::LoadedParts;
 using simhost::DocumentBuilder;
 using simhost::SimDocument;
-
-// The parts of the current document, as the dialog holds them.
-struct LoadedParts {
-  LoadedParts() { parts.LoadAll(); }
-  FCPart* Find(uint16_t id) const {
-    for (int32_t index = 0; index < parts.GetCount(); ++index)
-      if (parts.GetItemAt(index)->GetPartID() == id) return parts.GetItemAt(index);
-    return nullptr;
-  }
-  // Every part but the score and `except`, in list order.
-  std::vector<FCPart*> AllBut(uint16_t except) const {
-    std::vector<FCPart*> chosen;
-    for (int32_t index = 0; index < parts.GetCount(); ++index) {
-      FCPart* part = parts.GetItemAt(index);
-      if (part->GetPartID() != 0 && part->GetPartID() != except) chosen.push_back(part);
-    }
-    return chosen;
-  }
-  FCParts parts;
-};
 
 ::testing::AssertionResult SameVerdict(const FCPartVerdict& actual, const FCPartVerdict& expected) {
   if (actual.kind == expected.kind && actual.sourceStaffCount == expected.sourceStaffCount &&
       actual.partStaffCount == expected.partStaffCount &&
-      actual.blockedMeasures == expected.blockedMeasures)
+      actual.blockedMeasures == expected.blockedMeasures &&
+      actual.sourcePageCount == expected.sourcePageCount &&
+      actual.sourceSystemCount == expected.sourceSystemCount &&
+      actual.partPageCount == expected.partPageCount &&
+      actual.partSystemCount == expected.partSystemCount)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "kind " << actual.kind << " (expected " << expected.kind << "), staves "
          << actual.partStaffCount << "/" << actual.sourceStaffCount << " (expected "
          << expected.partStaffCount << "/" << expected.sourceStaffCount << "), blocked "
          << ::testing::PrintToString(actual.blockedMeasures) << " (expected "
-         << ::testing::PrintToString(expected.blockedMeasures) << ")";
+         << ::testing::PrintToString(expected.blockedMeasures) << "), pages and systems "
+         << actual.partPageCount << ", " << actual.partSystemCount << " of "
+         << actual.sourcePageCount << ", " << actual.sourceSystemCount << " (expected "
+         << expected.partPageCount << ", " << expected.partSystemCount << " of "
+         << expected.sourcePageCount << ", " << expected.sourceSystemCount << ")";
 }
 
 size_t Writes(const simhost::CallLog& log) {
@@ -127,6 +118,7 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
   int slicedRuns = 0;
   int ready = 0;
   int notReady = 0;
+  int withEffect = 0;
   for (uint32_t seed = 18001u; seed < 18001u + 40; ++seed) {
     Random random(seed);
     simhost::GeneratorSettings settings;
@@ -141,6 +133,8 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
     const bool rests = random.Chance(70);
     const uint32_t budgets[] = {1, 40, 300, 100000};
     const uint32_t budget = budgets[random.Range(0, 3)];
+    const bool effect = random.Chance(50);
+    if (effect) ++withEffect;
 
     Host().Reset();
     Host().Documents().Open(document);
@@ -153,9 +147,9 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
     const std::vector<FCPart*> targets = loaded.AllBut(sourceID);
 
     std::vector<FCPartVerdict> atOnce;
-    JudgeParts(loaded.Find(sourceID), rests, targets, atOnce);
+    JudgeParts(loaded.Find(sourceID), rests, targets, atOnce, effect);
     FCPartJudging judging;
-    judging.Start(loaded.Find(sourceID), rests, targets);
+    judging.Start(loaded.Find(sourceID), rests, targets, effect);
     const Slices slices = JudgeInSlices(judging, budget);
     if (slices.count > 1) ++slicedRuns;
     for (size_t i = 1; i < slices.calls.size(); ++i)
@@ -174,13 +168,20 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
       shown.currentPartID = id;
       const copytest::ExpectedCopy expected =
           copytest::ExpectCopy(shown, sourceID, rests, hostVersionWord);
+      // With the effect, a part the copy would leave as it is is not ready.
+      const bool leaves =
+          effect && copytest::CopyLeavesPartAsItIs(document, sourceID, id, rests, hostVersionWord);
       if (verdict->kind != FCPartVerdict::kUnavailable) {
-        EXPECT_EQ(verdict->IsReady(), expected.result) << "seed " << seed << ", part " << id;
+        EXPECT_EQ(verdict->IsReady(), expected.result && !leaves)
+            << "seed " << seed << ", part " << id;
+        EXPECT_EQ(verdict->HasLayoutAlready(), leaves) << "seed " << seed << ", part " << id;
       }
+      EXPECT_EQ(verdict->HasCounts(), effect && (verdict->IsReady() || leaves));
       verdict->IsReady() ? ++ready : ++notReady;
     }
   }
   EXPECT_GT(slicedRuns, 10);
+  EXPECT_GT(withEffect, 10);
   EXPECT_GT(ready, 20);
   EXPECT_GT(notReady, 10);
 }
@@ -347,6 +348,42 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                FCPartVerdict::kReady}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+// An exception in the middle of a slice (a host call that throws) goes on
+// to the caller; the judging then starts over, and its verdicts are those
+// of judging at once.
+TEST_F(PartJudging, ASliceLeftByAnExceptionStartsTheJudgingOver) {
+  const SimDocument document = SmallOrchestra().Build();
+  for (const bool effect : {false, true}) {
+    for (int n = 1; n <= 60; n += 7) {
+      SCOPED_TRACE(std::string(effect ? "with" : "without") + " the effect, load " +
+                   std::to_string(n));
+      Host().Reset();
+      Host().Documents().Open(document);
+      LoadedParts loaded;
+      const std::vector<FCPart*> targets = loaded.AllBut(1);
+      FCPartJudging judging;
+      judging.Start(loaded.Find(1), true, targets, effect);
+      Host().ThrowAt("FX_LoadEData", n);
+      bool thrown = false;
+      for (int slice = 0; slice < 100000; ++slice) {
+        try {
+          if (judging.Continue(30)) break;
+        } catch (const std::bad_alloc&) {
+          thrown = true;
+          EXPECT_EQ(judging.GetJudgedCount(), 0);
+          EXPECT_EQ(Host().Documents().CurrentPartID(), 2);
+        }
+      }
+      EXPECT_TRUE(thrown);
+      std::vector<FCPartVerdict> atOnce;
+      JudgeParts(loaded.Find(1), true, targets, atOnce, effect);
+      for (size_t index = 0; index < targets.size(); ++index)
+        EXPECT_TRUE(SameVerdict(*judging.GetVerdict(static_cast<int32_t>(index)), atOnce[index]))
+            << "part " << targets[index]->GetPartID();
+    }
+  }
+}
 
 TEST_F(PartJudging, WithoutASourceNothingIsJudgedAndTheHostIsNotAsked) {
   Host().Documents().Open(SmallOrchestra().Build());

@@ -7,6 +7,9 @@
 - the packaged plug-in is the stripped build: no debug sections, no symbol
   table, the same code and resources as the unstripped DLL;
 - the notices name the runtime code that the DLL really carries;
+- the guide's contents line names every section of the guide, in order;
+- the changelog has an entry for this version, dated ("1.3.0 (2027-01-15)")
+  in a release build, dated or "(not yet released)" in any other;
 - the guide names every text the plug-in shows: each dialog's caption and
   controls (with their Alt keys), read from the resource scripts, and every
   text of the plug-in's code (status lines, messages and their titles, the
@@ -14,6 +17,7 @@
   so that a new dialog or message is checked without editing this test.
 
 Usage: check_release.py <release zip> <stripped .fxt> <unstripped DLL> <source folder>
+                        <1 for a release build, else 0>
 """
 import glob
 import os
@@ -41,7 +45,9 @@ GUIDE_TOPICS = ["32-bit", "64-bit", "Program Files (x86)", "Plug-ins", "administ
                 "Which Windows versions", "Windows XP with Service Pack 3",
                 "Several Finale releases", "Upgrading", "Removing one copy by hand",
                 "Remembered settings", "Settings.ini", "%APPDATA%", "Reporting a problem",
-                "issue tracker", "I Agree", "Add Folder", "exit code 2"]
+                "issue tracker", "I Agree", "Add Folder", "exit code 2",
+                "Open the user guide", "installed now", "QuietUninstallString",
+                '/D="', "1.1.0"]
 # Host differences are told by what the user sees; no user can map a
 # plug-in interface number to a release.
 INTERFACE_NUMBER = re.compile(r"0x1[0-9A-Fa-f]{7}")
@@ -168,11 +174,33 @@ def check_guide_names_texts(guide, source_folder):
     return checked
 
 
-def check_changelog(changelog, version):
-    """Plain text, with a section for this version and for the first one."""
+def check_contents(guide):
+    """The contents line lists the guide's sections, each once, in order."""
+    headings = [title.strip() for title, rule in
+                re.findall(r"^(\S.*)\r?\n(-+)\r?$", guide, re.M) if len(rule) == len(title.strip())]
+    contents = re.search(r"^Contents: (.*?)\r?\n\r?\n", guide, re.M | re.S)
+    if not contents:
+        fail("the guide has no contents line")
+        return
+    listed = [flat(item) for item in flat(contents.group(1)).split(" - ")]
+    if listed != headings:
+        fail("the guide's contents line lists %s; its sections are %s" % (listed, headings))
+
+
+def check_changelog(changelog, version, release_build):
+    """Plain text, with a section for this version and for the first one;
+    this version's dated in a release build."""
     for release in (version, "1.0.4"):
         if not re.search(r"^%s \(.*\)\r?\n-+\r?$" % re.escape(release), changelog, re.M):
             fail("CHANGELOG.txt has no section \"%s (...)\" with a line under it" % release)
+    heading = re.search(r"^%s \((.*)\)\r?$" % re.escape(version), changelog, re.M)
+    when = heading.group(1) if heading else ""
+    dated = re.fullmatch(r"\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])", when) is not None
+    if release_build and not dated:
+        fail("a release build's CHANGELOG.txt says \"%s (%s)\" instead of the date" % (version, when))
+    if not dated and when != "not yet released":
+        fail("CHANGELOG.txt dates %s neither as YYYY-MM-DD nor \"not yet released\": \"%s\""
+             % (version, when))
     markup = [line for line in changelog.splitlines()
               if re.match(r"\s*#", line) or re.search(r"`|\*\*|\]\(|^\s*\* |<https?:", line)]
     if markup:
@@ -265,7 +293,7 @@ def check_text_file(name, packed, source_folder):
 
 
 def main():
-    zip_path, fxt, dll, source_folder = sys.argv[1:5]
+    zip_path, fxt, dll, source_folder, release_build = sys.argv[1:6]
     match = re.fullmatch(r"OstrelCopyPartLayout-(\d+\.\d+\.\d+)-win32\.zip", os.path.basename(zip_path))
     if not match:
         fail("unexpected release name " + os.path.basename(zip_path))
@@ -297,7 +325,8 @@ def main():
     licence = texts.get("LICENSE.txt", "")
     if not (licence.startswith("MIT License") and "Permission is hereby granted" in licence):
         fail("LICENSE.txt is not the MIT licence")
-    check_changelog(texts.get("CHANGELOG.txt", ""), version)
+    check_changelog(texts.get("CHANGELOG.txt", ""), version, release_build == "1")
+    check_contents(guide)
     check_notices(texts.get("THIRD-PARTY-NOTICES.txt", ""), dll)
 
     if failures:

@@ -426,7 +426,9 @@ TEST_P(AllocationFailures, AtEachAllocationOfACopy) {
       EXPECT_EQ(boxes.Boxes().back().text, kOutOfMemoryText);
     }
 
-    // The next copy works.
+    // The next copy works. A committed copy gave the parts the layout, which
+    // a copy onto several parts would then leave alone: they get theirs back.
+    if (committed && severalParts) Host().Documents().Open(before_, 0);
     SendCommand(copying, IDC_COPY_BUTTON);
     EXPECT_EQ(Host().Edits().UndoStack().size(), committed ? 2u : 1u);
     EXPECT_EQ(Host().Documents().All(), copied);

@@ -118,6 +118,23 @@ TEST_F(SettingsFile, SavingUnchangedValuesDoesNotWriteTheFile) {
   EXPECT_FALSE(Loaded().multiMeasureRests);
 }
 
+// What the guide tells users: a file deleted while the host runs comes back
+// only when a setting changes, and then with every setting.
+TEST_F(SettingsFile, AFileDeletedWhileInUseIsWrittenAgainOnlyWithAChange) {
+  FCSettingsFile file;
+  file.Load();
+  file.values.placements[FCSettingsFile::kCopyDialog] = At(100, 120, 500, 300);
+  ASSERT_TRUE(file.Save());
+  ASSERT_TRUE(DeleteFileW(TestSettingsFolder().SettingsFile().c_str()));
+  ASSERT_TRUE(file.Save());
+  EXPECT_FALSE(SettingsFileExists());
+  file.values.multiMeasureRests = false;
+  ASSERT_TRUE(file.Save());
+  const Values read = Loaded();
+  EXPECT_FALSE(read.multiMeasureRests);
+  EXPECT_EQ(Describe(read.placements[FCSettingsFile::kCopyDialog]), "100,120 500x300");
+}
+
 std::string RandomBytes(uint32_t seed, int count) {
   copytest::SeededRandom random(seed);
   std::string bytes;
@@ -125,58 +142,87 @@ std::string RandomBytes(uint32_t seed, int count) {
   return bytes;
 }
 
-const std::string kGoodDialog = "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=400\r\nHeight=300\r\n";
+const std::string kGoodRests = "[Settings]\r\nMultiMeasureRests=0\r\n";
+const std::string kGoodCopyDialog =
+    "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=400\r\nHeight=300\r\n";
+const std::string kGoodPartsDialog =
+    "[Copy to Several Parts Dialog]\r\nLeft=20\r\nTop=30\r\nWidth=600\r\nHeight=400\r\n";
 
+// What a file with one nonsensical value gives: the rests choice and whether
+// each dialog's placement is known.
 struct DamagedFile {
   const char* name;
   std::string bytes;
+  bool rests;
+  bool copyDialogKnown;
+  bool partsDialogKnown;
 };
 
-// Each file says "no rests" and names a good placement somewhere, so that a
-// file not ignored whole would show in the values.
+// Each file holds good values beside the bad one ("no rests" and good
+// placements), so that a file ignored whole shows in the values.
 const DamagedFile kDamagedFiles[] = {
-    {"RandomBytes", RandomBytes(1, 4096)},
+    {"RandomBytes", RandomBytes(1, 4096), true, false, false},
     {"HugeWidth",
-     "[Settings]\r\nMultiMeasureRests=0\r\n[Copy Dialog]\r\nLeft=10\r\nTop=10\r\n"
-     "Width=99999999999\r\nHeight=300\r\n"},
+     kGoodRests + "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=99999999999\r\nHeight=300\r\n" +
+         kGoodPartsDialog,
+     false, false, true},
     {"HugeLeft",
-     "[Settings]\r\nMultiMeasureRests=0\r\n[Copy Dialog]\r\nLeft=40000\r\nTop=10\r\n"
-     "Width=400\r\nHeight=300\r\n"},
+     kGoodRests + "[Copy Dialog]\r\nLeft=40000\r\nTop=10\r\nWidth=400\r\nHeight=300\r\n" +
+         kGoodPartsDialog,
+     false, false, true},
     {"ZeroWidth",
-     "[Settings]\r\nMultiMeasureRests=0\r\n[Copy Dialog]\r\nLeft=10\r\nTop=10\r\n"
-     "Width=0\r\nHeight=300\r\n"},
+     kGoodRests + kGoodCopyDialog +
+         "[Copy to Several Parts Dialog]\r\nLeft=20\r\nTop=30\r\nWidth=0\r\nHeight=400\r\n",
+     false, true, false},
     {"NegativeHeight",
-     "[Settings]\r\nMultiMeasureRests=0\r\n[Copy Dialog]\r\nLeft=10\r\n"
-     "Top=10\r\nWidth=400\r\nHeight=-300\r\n"},
+     kGoodRests + "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=400\r\nHeight=-300\r\n" +
+         kGoodPartsDialog,
+     false, false, true},
     {"UnitsAfterANumber",
-     "[Settings]\r\nMultiMeasureRests=0\r\n[Copy Dialog]\r\nLeft=10\r\n"
-     "Top=10\r\nWidth=400px\r\nHeight=300\r\n"},
+     kGoodRests + "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=400px\r\nHeight=300\r\n" +
+         kGoodPartsDialog,
+     false, false, true},
     {"APlacementWithoutItsHeight",
-     "[Settings]\r\nMultiMeasureRests=0\r\n[Copy Dialog]\r\n"
-     "Left=10\r\nTop=10\r\nWidth=400\r\n"},
-    {"RestsNeitherZeroNorOne", "[Settings]\r\nMultiMeasureRests=2\r\n" + kGoodDialog},
-    {"RestsAsAWord", "[Settings]\r\nMultiMeasureRests=no\r\n" + kGoodDialog},
-    {"NoRestsChoice", kGoodDialog},
-    {"Empty", ""},
+     kGoodRests + "[Copy Dialog]\r\nLeft=10\r\nTop=10\r\nWidth=400\r\n" + kGoodPartsDialog, false,
+     false, true},
+    {"RestsNeitherZeroNorOne",
+     "[Settings]\r\nMultiMeasureRests=2\r\n" + kGoodCopyDialog + kGoodPartsDialog, true, true,
+     true},
+    {"RestsAsAWord", "[Settings]\r\nMultiMeasureRests=no\r\n" + kGoodCopyDialog + kGoodPartsDialog,
+     true, true, true},
+    {"NoRestsChoice", kGoodCopyDialog + kGoodPartsDialog, true, true, true},
+    {"BothPlacementsBad",
+     kGoodRests + "[Copy Dialog]\r\nLeft=x\r\n[Copy to Several Parts Dialog]\r\nTop=1e3\r\n", false,
+     false, false},
+    {"Empty", "", true, false, false},
 };
 
 class DamagedSettingsFile : public SettingsFile,
                             public ::testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(DamagedSettingsFile, IsIgnoredWholeAndWrittenAnew) {
-  WriteSettingsFile(GetParam().bytes);
+TEST_P(DamagedSettingsFile, KeepsEveryGoodValueAndIsWrittenAnew) {
+  const DamagedFile& damagedFile = GetParam();
+  WriteSettingsFile(damagedFile.bytes);
   FCSettingsFile file;
   file.Load();
   EXPECT_TRUE(file.WasDamaged());
-  EXPECT_TRUE(file.values.multiMeasureRests);
-  EXPECT_FALSE(file.values.placements[FCSettingsFile::kCopyDialog].known)
-      << Describe(file.values.placements[FCSettingsFile::kCopyDialog]);
-  // Unchanged defaults are written all the same: the damage goes.
+  EXPECT_EQ(file.values.multiMeasureRests, damagedFile.rests);
+  const Placement& copyDialog = file.values.placements[FCSettingsFile::kCopyDialog];
+  const Placement& partsDialog = file.values.placements[FCSettingsFile::kCopyToPartsDialog];
+  EXPECT_EQ(copyDialog.known, damagedFile.copyDialogKnown) << Describe(copyDialog);
+  EXPECT_EQ(partsDialog.known, damagedFile.partsDialogKnown) << Describe(partsDialog);
+  if (copyDialog.known) {
+    EXPECT_EQ(Describe(copyDialog), "10,10 400x300");
+  }
+  if (partsDialog.known) {
+    EXPECT_EQ(Describe(partsDialog), "20,30 600x400");
+  }
+  // Unchanged values are written all the same: the damage goes, the good values stay.
   ASSERT_TRUE(file.Save());
   bool damaged = true;
   const Values read = Loaded(&damaged);
   EXPECT_FALSE(damaged) << ReadSettingsFile();
-  EXPECT_TRUE(read.multiMeasureRests);
+  EXPECT_TRUE(FCSettingsFile::SameValues(read, file.values)) << ReadSettingsFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSettingsFile, ::testing::ValuesIn(kDamagedFiles),
@@ -373,6 +419,7 @@ class SettingsOfThePlugin : public PluginHostFixture {
   bool checkedAtOpen = false;
 };
 
+// A bad placement is forgotten; the rests choice beside it stays.
 TEST_F(SettingsOfThePlugin, ADamagedOrOffScreenFileGivesTheUsualPlaceAndIsWrittenAnew) {
   OpenDocument(ThreePartDocument(2));
   const RECT usual = CopyDialogOpensAt();
@@ -386,7 +433,7 @@ TEST_F(SettingsOfThePlugin, ADamagedOrOffScreenFileGivesTheUsualPlaceAndIsWritte
     const RECT shown = CopyDialogOpensAt();
     EXPECT_EQ(shown.left, usual.left);
     EXPECT_EQ(shown.top, usual.top);
-    EXPECT_TRUE(checkedAtOpen) << "the damaged file's rests choice was used";
+    EXPECT_EQ(checkedAtOpen, bytes == damaged[0]) << "the rests choice beside the bad value";
     bool stillDamaged = true;
     Loaded(&stillDamaged);
     EXPECT_FALSE(stillDamaged) << "the file was not written anew:\n" << ReadSettingsFile();
