@@ -69,6 +69,9 @@ fi
 echo "fuzz: running for ${seconds} s"
 # Inputs up to 4 KB: a document takes a few hundred bytes, the host's
 # answers to every call of three copies and a judging the rest.
-exec build/fuzz/copy_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+# A unit may take a few seconds: a rest over 30,000 measures is examined
+# cell by cell in every part; a loop that would not end is cut by the call
+# bound long before the timeout.
+exec build/fuzz/copy_fuzzer -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
   build/fuzz/corpus tests/fuzz/corpus tests/fuzz/regressions/*/

@@ -389,7 +389,9 @@ std::string RunInput(const uint8_t* data, size_t size, Reached* reached) {
     const size_t firstCall = host.Log().Calls().size();
     FCPartJudging judging;
     judging.Start(source, rests, targets);
-    const uint32_t budget = 1 + 4u * in.U8();
+    // Slices of a few dozen to a thousand host calls, as the dialog's timer
+    // gives them: smaller ones only multiply the switches.
+    const uint32_t budget = 40 + 4u * in.U8();
     int32_t slices = 0;
     while (!judging.Continue(budget))
       if (++slices == 100000) {
