@@ -296,13 +296,16 @@ bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
   FCMultiMeasureRests partRests;
   if (withMultiMeasureRests) partRests.LoadAll();
   // The part's measure under each source measure, loaded or (no such
-  // measure, or number 0) not.
-  std::vector<std::unique_ptr<FCMeasure>> partMeasures;
+  // measure, or number 0) not; in one block.
+  std::vector<FCMeasure> partMeasures(static_cast<size_t>(measures.GetCount()));
+  std::vector<FCMeasure*> kept;
+  kept.reserve(partMeasures.size());
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
-    partMeasures.emplace_back(new FCMeasure());
+    FCMeasure& measure = partMeasures[static_cast<size_t>(index)];
     if (source != nullptr && source->GetRecordNumber() != 0)
-      partMeasures.back()->Load(source->GetRecordNumber());
+      measure.Load(source->GetRecordNumber());
+    kept.push_back(&measure);
   }
   FCStaffSystems partSystems;
   partSystems.LoadAll();
@@ -310,7 +313,7 @@ bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
 
   WritePages(partPages, refused);
   if (withMultiMeasureRests) WriteRests(partRests, refused);
-  WriteMeasures(&partMeasures, refused);
+  WriteMeasures(kept, refused);
   WriteSystems(partSystems, refused);
   return true;
 }
@@ -318,7 +321,10 @@ bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
 void FCPartLayout::WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused) {
   WritePages(part.pages, refused);
   if (withMultiMeasureRests) WriteRests(part.rests, refused);
-  WriteMeasures(&part.measures, refused);
+  std::vector<FCMeasure*> kept;
+  kept.reserve(part.measures.size());
+  for (const std::unique_ptr<FCMeasure>& measure : part.measures) kept.push_back(measure.get());
+  WriteMeasures(kept, refused);
   WriteSystems(part.systems, refused);
 }
 
@@ -336,16 +342,14 @@ void FCPartLayout::WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& re
                   multiMeasureRests.SaveAllUntilRefused());
 }
 
-void FCPartLayout::WriteMeasures(std::vector<std::unique_ptr<FCMeasure>>* kept,
-                                 FCCopyRefusals& refused) {
+void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefusals& refused) {
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
     const uint16_t number = source->GetRecordNumber();
     FCMeasure loaded;
     FCMeasure* destination = nullptr;
-    if (kept != nullptr && static_cast<size_t>(index) < kept->size())
-      destination = (*kept)[static_cast<size_t>(index)].get();
+    if (static_cast<size_t>(index) < kept.size()) destination = kept[static_cast<size_t>(index)];
     if (destination == nullptr) {
       if (number != 0) loaded.Load(number);
       destination = &loaded;

@@ -115,8 +115,9 @@ class FCPartLayout : public __FCBase {
   void FinishReading();
   void WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused);
   void WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& refused);
-  // The part's measures kept by a comparison, by source index, or none.
-  void WriteMeasures(std::vector<std::unique_ptr<FCMeasure>>* kept, FCCopyRefusals& refused);
+  // The part's measures read before, by source index (not owned; none, or
+  // null, for a measure to load now).
+  void WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefusals& refused);
   void WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused);
 
   bool withMultiMeasureRests = false;
