@@ -21,3 +21,12 @@ gtest_discover_tests(native_tests
   DISCOVERY_MODE PRE_TEST
   TEST_PREFIX "${OSTREL_NATIVE_TEST_PREFIX}"
   PROPERTIES ENVIRONMENT "${OSTREL_SANITIZER_ENV}")
+
+# Every text the user reads comes from the one table, and the table lists them.
+add_test(NAME texts.one_table
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_texts.py ${CMAKE_SOURCE_DIR})
+
+# Includes run one way, from the shell down to the host bridge, with no
+# circle among the classes of a folder.
+add_test(NAME structure.includes_one_way
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/check_includes.py ${CMAKE_SOURCE_DIR})

@@ -1,5 +1,6 @@
 #include "copy/FCCopyBlockHandler.h"
 
+#include "copy/FCCopySession.h"
 #include "copy/FCPartVerdict.h"
 
 __FCCopyBlockHandler::__FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
@@ -14,7 +15,8 @@ bool __FCCopyBlockHandler::AskBeforeCopy() {
   undoable = GetUndoBlock() != nullptr;
   if (undoable) return true;
   asked = true;
-  if (ProceedWithoutUndo()) return true;
+  // The question's loop may have seen the session end.
+  if (ProceedWithoutUndo() && (session == nullptr || !session->IsEnding())) return true;
   declined = true;
   return false;
 }

@@ -12,6 +12,7 @@
 #include "framework/core/FCUndoBlock.h"
 
 class FCPart;
+class __FCCopySession;
 
 class __FCCopyBlockHandler : public __FCUndoBlockHandler {
  public:
@@ -28,6 +29,9 @@ class __FCCopyBlockHandler : public __FCUndoBlockHandler {
 
   FCPart* sourcePart;  // not owned
   bool copyMultiMeasureRests;
+  // The session the copy runs in (not owned; null: one that never ends). An
+  // answer to the question given while the session ended copies nothing.
+  const __FCCopySession* session = nullptr;
   // ProceedWithoutUndo answered false: nothing was read or written, and
   // there is nothing to tell.
   bool declined = false;

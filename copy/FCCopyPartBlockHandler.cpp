@@ -5,6 +5,7 @@
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
 #include "host/FinaleHost.h"
+#include "resources/FCTexts.h"
 
 FCCopyPartBlockHandler::FCCopyPartBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : __FCCopyBlockHandler(sourcePart, copyMultiMeasureRests) {}
@@ -15,10 +16,8 @@ bool FCCopyPartBlockHandler::Execute() {
   // The question's loop lets the host show another part or document: the
   // layout is not written into a part the user did not choose.
   if (asked && !ShowsDestination()) {
-    message.SetCString(
-        "The part shown in the host changed while the question was open, so nothing was "
-        "copied.\n\nCopy again to copy the layout onto the part shown now.");
-    title.SetCString("Error - Can't Copy");
+    message.SetUTF16(TextOf(FCText::kShownPartChanged));
+    title.SetUTF16(TextOf(FCText::kCantCopyCaption));
     return false;
   }
 

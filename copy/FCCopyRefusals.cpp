@@ -5,21 +5,15 @@
 
 #include "framework/data/FCBaseData.h"
 #include "framework/data/FCCollectionData.h"
+#include "resources/FCTexts.h"
 
 namespace {
 
-struct KindWords {
-  const char* one;   // before a single number
-  const char* many;  // before two numbers or more
-};
-
-const KindWords kKindWords[] = {
-    {"page ", "pages "},
-    {"staff system ", "staff systems "},
-    {"freeze record of the staff system at measure ",
-     "freeze records of the staff systems at measures "},
-    {"multi-measure rest at measure ", "multi-measure rests at measures "},
-    {"layout of measure ", "layout of measures "},
+// The words for each kind, before one number or several.
+const FCPluralText kKindWords[] = {
+    FCPluralText::kRefusedPages,          FCPluralText::kRefusedStaffSystems,
+    FCPluralText::kRefusedFreezeRecords,  FCPluralText::kRefusedMultiMeasureRests,
+    FCPluralText::kRefusedMeasureLayouts,
 };
 // One pair of words for each kind of refused record.
 static_assert(std::size(kKindWords) == FCCopyRefusals::kKindCount);
@@ -78,7 +72,10 @@ void FCCopyRefusals::Describe(FCString& text) const {
     std::vector<int32_t> distinct(list);
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    text.AppendCString(distinct.size() == 1 ? kKindWords[kind].one : kKindWords[kind].many);
-    AppendRanges(distinct, text);
+    FCString ranges;
+    AppendRanges(distinct, ranges);
+    const int32_t count = static_cast<int32_t>(distinct.size());
+    for (char16_t unit : FormatPlural(kKindWords[kind], count, {ranges.GetUTF16()}))
+      text.AppendCharacter(unit);
   }
 }

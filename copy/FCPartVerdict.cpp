@@ -2,37 +2,56 @@
 
 #include "copy/FCCopyRefusals.h"
 #include "framework/data/FCPart.h"
+#include "resources/FCTexts.h"
+
+namespace {
+
+// The text of an FCString, for filling in a blank.
+std::u16string Units(const FCString& text) {
+  return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16()) : std::u16string();
+}
+
+void SetText(FCString& text, const std::u16string& units) { text.SetUTF16(units.c_str()); }
+
+// "1 staff", "2 staves".
+std::u16string Staves(int32_t count) {
+  return FormatPlural(FCPluralText::kStaffCount, count, {DecimalText(count)});
+}
+
+// "measure 13", "measures 13–16, 41": ascending numbers, runs joined.
+std::u16string Measures(FCPluralText words, const std::vector<int32_t>& measures) {
+  FCString ranges;
+  FCCopyRefusals::AppendRanges(measures, ranges);
+  return FormatPlural(words, static_cast<int32_t>(measures.size()), {Units(ranges)});
+}
+
+}  // namespace
 
 const char* FCPartVerdict::ClassName() const { return "FCPartVerdict"; }
 
 void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
   switch (kind) {
     case kReady:
-      text.SetCString("ready");
+      text.SetUTF16(TextOf(FCText::kReady));
       return;
     case kStaffCountDiffers:
-      text.SetInteger(partStaffCount);
-      text.AppendCString(partStaffCount == 1 ? " staff (" : " staves (");
-      text.AppendString(sourceName);
-      text.AppendCString(" has ");
-      text.AppendInteger(sourceStaffCount);
-      text.AppendCString(")");
+      SetText(text,
+              FormatText(FCText::kStaffCountDiffers, {Staves(partStaffCount), Units(sourceName),
+                                                      DecimalText(sourceStaffCount)}));
       return;
     case kEntriesUnderRests:
-      text.SetCString("notes under ");
-      text.AppendString(sourceName);
-      text.AppendCString(blockedMeasures.size() == 1 ? "'s multi-measure rests in measure "
-                                                     : "'s multi-measure rests in measures ");
-      FCCopyRefusals::AppendRanges(blockedMeasures, text);
+      SetText(text, FormatText(FCText::kEntriesUnderRests,
+                               {Units(sourceName),
+                                Measures(FCPluralText::kMeasureNumbers, blockedMeasures)}));
       return;
     case kUnavailable:
-      text.SetCString("not in the current document");
+      text.SetUTF16(TextOf(FCText::kNotInDocument));
       return;
     case kAlreadyHasLayout:
       DescribeEffect(sourceName, text);
       return;
     case kUnexpectedAnswer:
-      text.SetCString("cannot be read: Finale answered unexpectedly");
+      text.SetUTF16(TextOf(FCText::kUnexpectedAnswer));
       return;
   }
 }
@@ -40,29 +59,23 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
 // Every text about a copy's effect on a part, together.
 void FCPartVerdict::DescribeEffect(const FCString& sourceName, FCString& text) const {
   if (kind == kAlreadyHasLayout) {
-    text.SetCString("already has ");
-    text.AppendString(sourceName);
-    text.AppendCString("'s layout");
+    SetText(text, FormatText(FCText::kAlreadyHasLayout, {Units(sourceName)}));
     return;
   }
   if (kind != kReady || !HasCounts()) {
     Describe(sourceName, text);
     return;
   }
-  text.SetCString("ready: ");
-  text.AppendInteger(sourcePageCount);
-  text.AppendCString(sourcePageCount == 1 ? " page, " : " pages, ");
-  text.AppendInteger(sourceSystemCount);
-  text.AppendCString(sourceSystemCount == 1 ? " system" : " systems");
-  if (partPageCount == sourcePageCount && partSystemCount == sourceSystemCount) {
-    text.AppendCString(" (as now)");
-    return;
-  }
-  text.AppendCString(" (now ");
-  text.AppendInteger(partPageCount);
-  text.AppendCString(", ");
-  text.AppendInteger(partSystemCount);
-  text.AppendCString(")");
+  const bool asNow = partPageCount == sourcePageCount && partSystemCount == sourceSystemCount;
+  SetText(text,
+          FormatText(
+              FCText::kReadyWithCounts,
+              {FormatPlural(FCPluralText::kPages, sourcePageCount, {DecimalText(sourcePageCount)}),
+               FormatPlural(FCPluralText::kSystems, sourceSystemCount,
+                            {DecimalText(sourceSystemCount)}),
+               asNow ? std::u16string(TextOf(FCText::kCountsAsNow))
+                     : FormatText(FCText::kCountsNow,
+                                  {DecimalText(partPageCount), DecimalText(partSystemCount)})}));
 }
 
 void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
@@ -79,18 +92,10 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
     case kStaffCountDiffers: {
       FCString partName;
       source.GetDisplayName(partName);
-      message.SetCString("The '");
-      message.AppendString(partName);
-      message.AppendCString("' part has ");
-      message.AppendInteger(sourceStaffCount);
-      message.AppendCString(sourceStaffCount == 1 ? " staff" : " staves");
-      message.AppendCString(".\nThis part has ");
-      message.AppendInteger(partStaffCount);
-      message.AppendCString(partStaffCount == 1 ? " staff" : " staves");
-      message.AppendCString(
-          ".\n\nThe layout can only be copied if the number of staves are identical in the "
-          "source and destination parts.");
-      title.SetCString("Error - Can't Copy");
+      SetText(message,
+              FormatText(FCText::kStaffCountRefusal,
+                         {Units(partName), Staves(sourceStaffCount), Staves(partStaffCount)}));
+      title.SetUTF16(TextOf(FCText::kCantCopyCaption));
       return;
     }
     case kUnexpectedAnswer:
@@ -98,24 +103,15 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       return;
     case kEntriesUnderRests:
       // One measure: "in measure #13"; more: "in measures 13–16, 41".
-      if (blockedMeasures.size() == 1) {
-        message.SetCString("The current part has note/rest entries in measure #");
-        message.AppendInteger(blockedMeasures.front());
-      } else {
-        message.SetCString("The current part has note/rest entries in measures ");
-        FCCopyRefusals::AppendRanges(blockedMeasures, message);
-      }
-      message.AppendCString(
-          ", where a multi-measure rest needs to be placed.\n\nClear the measures that cover "
-          "multi-measure rests before you copy the layout.");
-      title.SetCString("Multi-measure Rest Error");
+      SetText(message,
+              FormatText(FCText::kRestsRefusal,
+                         {Measures(FCPluralText::kRefusedMeasureNumbers, blockedMeasures)}));
+      title.SetUTF16(TextOf(FCText::kRestsErrorCaption));
       return;
   }
 }
 
 void FCPartVerdict::DescribeUnexpectedAnswer(FCString& message, FCString& title) {
-  message.SetCString(
-      "The layout could not be copied: Finale answered in a way this plug-in does not expect. "
-      "Nothing was changed.");
-  title.SetCString("Error - Can't Copy");
+  message.SetUTF16(TextOf(FCText::kUnexpectedAnswerRefusal));
+  title.SetUTF16(TextOf(FCText::kCantCopyCaption));
 }

@@ -2,29 +2,28 @@
 
 #include <cstddef>
 
+#include "framework/ui/FCEntryScope.h"
 #include "host/HostVersion.h"
-#include "plugin/CommandShell.h"
-#include "plugin/PluginGlobals.h"
+#include "plugin/FCPluginSession.h"
+#include "resources/FCTexts.h"
 
 namespace {
 
-const char kMenuText[] = "Ostrel Copy Part Layout...";
-const char kDescription[] = "Copies a complete layout from another part in the document.";
-const char kThirdText[] = "Copy Part Layout";
-
-// At most 64 bytes of the text, the rest of the 64-byte field NUL-filled.
-void CopyNarrowField(char (&field)[64], const char* text) {
+// At most 64 bytes of the 8-bit text (the low byte of each unit: the texts
+// are plain ASCII), the rest of the 64-byte field NUL-filled.
+void CopyNarrowField(char (&field)[64], FCText name) {
+  const char16_t* text = TextOf(name);
   size_t i = 0;
-  for (; i < sizeof(field) && text[i] != '\0'; ++i) field[i] = text[i];
+  for (; i < sizeof(field) && text[i] != u'\0'; ++i) field[i] = static_cast<char>(text[i] & 0xFF);
   for (; i < sizeof(field); ++i) field[i] = '\0';
 }
 
-// At most 63 units, one unit per byte, and one NUL after them; the units
-// behind that NUL stay as the host left them.
-void CopyWideField(char16_t (&field)[128], const char* text) {
+// At most 63 units and one NUL after them; the units behind that NUL stay as
+// the host left them.
+void CopyWideField(char16_t (&field)[128], FCText name) {
+  const char16_t* text = TextOf(name);
   size_t i = 0;
-  for (; i < 63 && text[i] != '\0'; ++i)
-    field[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+  for (; i < 63 && text[i] != u'\0'; ++i) field[i] = text[i];
   field[i] = u'\0';
 }
 
@@ -60,7 +59,7 @@ uint32_t __stdcall FinaleExtensionVersion(uint32_t hostVersion) noexcept {
 }
 
 int32_t __stdcall FinaleExtensionInit(uint32_t, uint32_t* flags) noexcept {
-  rememberedMultiMeasureRests = true;
+  FCPluginSession::RememberRestsChoiceAtStart(true);
   if (flags != nullptr) *flags |= 1u;
   return 1;
 }
@@ -68,9 +67,9 @@ int32_t __stdcall FinaleExtensionInit(uint32_t, uint32_t* flags) noexcept {
 int32_t __stdcall FinaleExtensionEnumerate(uint32_t, uint32_t index,
                                            EnumerateRecord* record) noexcept {
   if (Signed16(index) >= 1 || record == nullptr) return 0;
-  CopyNarrowField(record->menuText, kMenuText);
-  CopyNarrowField(record->description, kDescription);
-  CopyNarrowField(record->thirdText, kThirdText);
+  CopyNarrowField(record->menuText, FCText::kMenuCommand);
+  CopyNarrowField(record->description, FCText::kMenuDescription);
+  CopyNarrowField(record->thirdText, FCText::kMenuThirdText);
   record->word = 0;
   return 1;
 }
@@ -78,18 +77,19 @@ int32_t __stdcall FinaleExtensionEnumerate(uint32_t, uint32_t index,
 int32_t __stdcall FinaleExtensionEnumerate_UTF16(uint32_t, uint32_t index,
                                                  EnumerateRecordUTF16* record) noexcept {
   if (Signed16(index) != 0 || record == nullptr) return 0;
-  CopyWideField(record->menuText, kMenuText);
-  CopyWideField(record->description, kDescription);
-  CopyWideField(record->thirdText, kThirdText);
+  CopyWideField(record->menuText, FCText::kMenuCommand);
+  CopyWideField(record->description, FCText::kMenuDescription);
+  CopyWideField(record->thirdText, FCText::kMenuThirdText);
   record->word = 0;
   return 1;
 }
 
 int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t) noexcept {
+  FCEntryScope entered;
   // A failed allocation must not take the host down with it: the command is
   // simply not carried out.
   try {
-    RunCommand(owner);
+    FCPluginSession::RunCommand(owner);
   } catch (...) {
   }
   return 0;
@@ -98,8 +98,9 @@ int32_t __stdcall FinaleExtensionInvoke(HWND owner, uint32_t, uint32_t, uint32_t
 int32_t __stdcall FinaleExtensionGetMenuStatus(uint32_t) noexcept { return 1; }
 
 void __stdcall FinaleExtensionTerminate(uint32_t) noexcept {
+  FCEntryScope entered;
   try {
-    TearDown();
+    FCPluginSession::TearDown();
   } catch (...) {
   }
 }

@@ -24,8 +24,9 @@ struct EnumerateRecordUTF16 {
   uint32_t word;
 };
 
-static_assert(sizeof(EnumerateRecord) == 196, "narrow enumerate record layout");
-static_assert(sizeof(EnumerateRecordUTF16) == 772, "wide enumerate record layout");
+// The layouts of both records, as the host reads them.
+static_assert(sizeof(EnumerateRecord) == 196);
+static_assert(sizeof(EnumerateRecordUTF16) == 772);
 
 extern "C" {
 uint32_t __stdcall FinaleExtensionVersion(uint32_t hostVersion) noexcept;

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/ui/FCResourceWindow.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
 
@@ -16,6 +15,56 @@ constexpr int32_t kTextCapacity = 5000;
 constexpr UINT kMoveOnlyFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 constexpr UINT kSizeOnlyFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
+// A window's device context with the window's font selected, for measuring
+// text; the font it had goes back and the context is released however the
+// scope ends (a failed allocation while measuring included).
+class WindowFontContext {
+ public:
+  explicit WindowFontContext(HWND window) : window(window), dc(GetDC(window)) {
+    if (dc == nullptr) return;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+    if (font != nullptr) previous = SelectObject(dc, font);
+  }
+  ~WindowFontContext() {
+    if (dc == nullptr) return;
+    if (previous != nullptr) SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+  }
+  // not copyable, not moveable
+  WindowFontContext(const WindowFontContext&) = delete;
+  WindowFontContext& operator=(const WindowFontContext&) = delete;
+
+  // Null when Windows gave no context.
+  HDC Get() const { return dc; }
+
+ private:
+  HWND window;
+  HDC dc;
+  HGDIOBJ previous = nullptr;
+};
+
+// The width of the list's widest row, in pixels of the list's font; 0
+// without rows, or when Windows gives no device context to measure with.
+int32_t WidestRow(HWND list) {
+  const WindowFontContext measuring(list);
+  if (measuring.Get() == nullptr) return 0;
+  int32_t widest = 0;
+  std::u16string row;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length <= 0) continue;
+    row.assign(static_cast<size_t>(length) + 1, u'\0');
+    const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(&row[0]));
+    SIZE extent = {0, 0};
+    if (copied > 0 && GetTextExtentPoint32W(measuring.Get(), reinterpret_cast<LPCWSTR>(row.c_str()),
+                                            static_cast<int>(copied), &extent))
+      widest = std::max(widest, static_cast<int32_t>(extent.cx));
+  }
+  return widest;
+}
+
 }  // namespace
 
 // FCControl -----------------------------------------------------------------------
@@ -23,7 +72,7 @@ constexpr UINT kSizeOnlyFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP
 const char* FCControl::ClassName() const { return "FCControl"; }
 
 HWND FCControl::GetWindowHandle() const {
-  return parentWindow != nullptr ? parentWindow->GetWindowHandle() : nullptr;
+  return windowState != nullptr ? windowState->windowHandle : nullptr;
 }
 
 int32_t FCControl::GetControlType() { return 0; }
@@ -71,14 +120,14 @@ void FCControl::GetText(FCString* text) {
 }
 
 void FCControl::MoveBy(int32_t deltaX, int32_t deltaY) {
-  if (parentWindow == nullptr) return;
+  if (windowState == nullptr) return;
   HWND window = GetWindowHandle();
   HWND item = GetDlgItem(window, controlID);
   RECT rect = {};
   GetWindowRect(item, &rect);
   POINT corner = {rect.left, rect.top};
   ScreenToClient(window, &corner);
-  if (parentWindow->IsDeferredLayout()) {
+  if (windowState->deferredLayout) {
     pendingRect.x = corner.x + deltaX;
     pendingRect.y = corner.y + deltaY;
     movePending = true;
@@ -88,13 +137,13 @@ void FCControl::MoveBy(int32_t deltaX, int32_t deltaY) {
 }
 
 void FCControl::ResizeBy(int32_t deltaWidth, int32_t deltaHeight) {
-  if (parentWindow == nullptr) return;
+  if (windowState == nullptr) return;
   HWND item = GetDlgItem(GetWindowHandle(), controlID);
   RECT rect = {};
   GetWindowRect(item, &rect);
   const int32_t width = (rect.right - rect.left) + deltaWidth;
   const int32_t height = (rect.bottom - rect.top) + deltaHeight;
-  if (parentWindow->IsDeferredLayout()) {
+  if (windowState->deferredLayout) {
     pendingRect.width = width;
     pendingRect.height = height;
     sizePending = true;
@@ -208,26 +257,7 @@ void FCCtrlListBox::FitHorizontalExtent() {
   constexpr int32_t kMargin = 6;
   HWND list = GetDlgItem(GetWindowHandle(), GetControlID());
   if (list == nullptr) return;
-  HDC dc = GetDC(list);
-  if (dc == nullptr) return;
-  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0));
-  HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
-  int32_t widest = 0;
-  std::u16string row;
-  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT index = 0; index < count; ++index) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length <= 0) continue;
-    row.assign(static_cast<size_t>(length) + 1, u'\0');
-    const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index),
-                                        reinterpret_cast<LPARAM>(&row[0]));
-    SIZE extent = {0, 0};
-    if (copied > 0 && GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(row.c_str()),
-                                            static_cast<int>(copied), &extent))
-      widest = std::max(widest, static_cast<int32_t>(extent.cx));
-  }
-  if (previous != nullptr) SelectObject(dc, previous);
-  ReleaseDC(list, dc);
+  const int32_t widest = WidestRow(list);
   SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest > 0 ? widest + kMargin : 0),
                0);
 }

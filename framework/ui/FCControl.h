@@ -8,6 +8,7 @@
 
 #include "framework/core/FCBase.h"
 #include "framework/core/FCString.h"
+#include "framework/ui/FCWindowState.h"
 #include "host/Platform.h"
 
 class FCResourceWindow;
@@ -58,6 +59,9 @@ class FCControl : public __FCBase {
   PendingRect pendingRect = {0, 0, 0, 0};
   int16_t controlID;
   FCResourceWindow* parentWindow = nullptr;  // not owned
+  // The parent window's handle and layout state, read where an operation
+  // needs them; null like parentWindow.
+  const __FCWindowState* windowState = nullptr;
   int32_t commandKind = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/ui/FCEntryScope.h"
 #include "host/FinaleHost.h"
 
 namespace {
@@ -309,6 +310,9 @@ FCResourceWindow* FCResourceWindow::Receiver(void* windowObject, HWND windowHand
 
 int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
                              void* windowObject) noexcept {
+  // Ends last: what a teardown during this message defers runs after the
+  // message is done with the window object.
+  FCEntryScope entered;
   FCResourceWindow* receiver = FCResourceWindow::Receiver(windowObject, windowHandle, message);
   if (receiver == nullptr) return 0;
   FCResourceWindow& window = *receiver;
@@ -362,7 +366,8 @@ int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wPara
       case WM_ACTIVATE:
         window.activationPartner = reinterpret_cast<HWND>(lParam);
         window.HandleActivate((wParam & 0xFFFF) != 0);
-        window.SyncEnableWithHost();
+        // Unless the handler let go of the window (the plug-in torn down).
+        if (window.windowHandle == windowHandle) window.SyncEnableWithHost();
         return 0;
       case WM_WINDOWPOSCHANGING:
       case kFloatStatus:

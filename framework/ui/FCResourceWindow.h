@@ -11,6 +11,7 @@
 
 #include "framework/core/FCCollection.h"
 #include "framework/ui/FCControl.h"
+#include "framework/ui/FCWindowState.h"
 #include "host/Platform.h"
 
 // The framework's dialog procedure, handed to the host with FX_Dialog. A
@@ -26,7 +27,9 @@ class FCUserWindow : public __FCCollection {
   FCUserWindow() = default;
 };
 
-class FCResourceWindow : public FCUserWindow {
+// The window handle and the deferred-layout flag are the state it shares
+// with its controls.
+class FCResourceWindow : public FCUserWindow, protected __FCWindowState {
  public:
   explicit FCResourceWindow(int32_t resourceID);
   // Ends a dialog that still exists, then the collection deletes the controls.
@@ -124,10 +127,10 @@ class FCResourceWindow : public FCUserWindow {
   Control* AddControl(Control* control) {
     Add(control);
     control->parentWindow = this;
+    control->windowState = this;
     return control;
   }
 
-  HWND windowHandle = nullptr;
   // During HandleActivate: the other window of the change, the one being
   // activated when this one is left, the one left when this one is
   // activated; null when Windows does not name it (often when it belongs to
@@ -148,7 +151,6 @@ class FCResourceWindow : public FCUserWindow {
   bool sizeKnown = false;
   int32_t rememberedWidth = 0;
   int32_t rememberedHeight = 0;
-  bool deferredLayout = false;
   // From WM_INITDIALOG to the next WM_SHOWWINDOW.
   bool initialising = false;
   // Set by RestorePlacement; the next WM_SHOWWINDOW applies it again.

@@ -1,6 +1,7 @@
 #include "framework/ui/FCUI.h"
 
 #include "framework/ui/FCResourceWindow.h"
+#include "resources/FCTexts.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void FCUI::AlertError(const FCString* message, const FCString* title, FCResource
   if (message == nullptr) return;
   FCString caption;
   if (title != nullptr && title->GetLength() != 0) caption.SetString(*title);
-  if (caption.GetLength() == 0) caption.SetCString("Error");
+  if (caption.GetLength() == 0) caption.SetUTF16(TextOf(FCText::kErrorCaption));
   // The error icon and a single OK button, nothing else.
   ShowBox(*message, caption.GetUTF16(), MB_ICONERROR, over);
 }

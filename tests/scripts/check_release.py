@@ -13,7 +13,8 @@
 - the guide names every text the plug-in shows: each dialog's caption and
   controls (with their Alt keys), read from the resource scripts, and every
   text of the plug-in's code (status lines, messages and their titles, the
-  undo name, the menu command), read from the string literals of plugin/, copy/ and dialogs/,
+  undo name, the menu command), read from the string literals of plugin/, copy/ and dialogs/
+  and from the table of texts in resources/, each cut at its blanks ({1}, {2}, ...),
   so that a new dialog or message is checked without editing this test.
 
 Usage: check_release.py <release zip> <stripped .fxt> <unstripped DLL> <source folder>
@@ -139,13 +140,15 @@ def resource_texts(source_folder):
 def code_texts(source_folder):
     texts = set()
     paths = []
-    for folder in ("plugin", "copy", "dialogs"):
-        paths += glob.glob(os.path.join(source_folder, folder, "*.cpp"))
+    for folder in ("plugin", "copy", "dialogs", "resources"):
+        paths += glob.glob(os.path.join(source_folder, folder, "**", "*.cpp"), recursive=True)
     for path in sorted(paths):
         for literal in code_literals(open(path, encoding="utf-8").read()):
-            piece = shown_piece(literal)
-            if piece:
-                texts.add(piece)
+            # The Alt keys of the controls the table names, as the guide reads them.
+            for part in re.split(r"\{[1-9]\}", literal.replace("&", "")):
+                piece = shown_piece(part)
+                if piece:
+                    texts.add(piece)
     return sorted(texts)
 
 

@@ -10,6 +10,9 @@
 
 #include "tests/win/PluginHostFixture.h"
 
+// Which of the two dialogs a case is about.
+enum class Dialog { Copy, SeveralParts };
+
 class BothDialogs : public PluginHostFixture {
  public:
   // Selects the row that reads `name`, as a click on it does.
@@ -31,6 +34,24 @@ class BothDialogs : public PluginHostFixture {
     copy_.PressButton(IDC_SEVERAL_PARTS_BUTTON);
     several_ = simhost::DialogDriver::Newest(IDD_COPY_TO_PARTS);
     ASSERT_TRUE(several_.IsOpen());
+  }
+
+  // Both dialogs open on the document, and in the one the case is about the
+  // rests choice, the source and (several parts) the targets chosen as a
+  // person does; answers that dialog.
+  simhost::DialogDriver OpenAndChoose(const simhost::DocumentBuilder& document, Dialog dialog,
+                                      bool rests, const std::u16string& source,
+                                      const std::vector<std::u16string>& targets) {
+    OpenBoth(document);
+    if (dialog == Dialog::Copy) {
+      copy_.SetChecked(IDC_MULTIMEASURE_RESTS, rests);
+      SelectNamed(copy_, IDC_PART_LIST, source);
+      return copy_;
+    }
+    several_.SetChecked(IDC_TARGET_RESTS, rests);
+    SelectNamed(several_, IDC_SOURCE_LIST, source);
+    ChooseTargets(several_, targets);
+    return several_;
   }
 
   simhost::DialogDriver copy_{nullptr};
@@ -65,6 +86,20 @@ inline void BothDialogs::ChooseTargets(simhost::DialogDriver& dialog,
   SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_LIST, LBN_SELCHANGE),
                reinterpret_cast<LPARAM>(list));
   simhost::MessagePump::RunPending();
+}
+
+// Oboe (2) is shown. Flute (1) has Oboe's one staff and a multi-measure
+// rest over 3 to 5, Horn (3) has two staves, Viola (4) plays in measure 4.
+inline simhost::DocumentBuilder FluteOboeHornViola() {
+  simhost::DocumentBuilder builder;
+  builder.Score().Staves({1, 2, 3}).Pages(2).Measures(8).Systems(2, 4);
+  builder.Part(1, "Flute").Staves({2}).Pages(3).Measures(8).Systems(4, 2).MultiMeasureRest(3, 6);
+  builder.Part(2, "Oboe").Staves({2}).Pages(1).Measures(8).Systems(2, 4);
+  builder.Part(3, "Horn").Staves({1, 2}).Pages(2).Measures(8).Systems(2, 4);
+  builder.Part(4, "Viola").Staves({3}).Pages(2).Measures(8).Systems(2, 4);
+  builder.Entries(3, 4, 0, 1);
+  builder.CurrentPart(2);
+  return builder;
 }
 
 // Thirty parts of one staff each, "Part 1x" to "Part 30x", the host showing

@@ -59,16 +59,9 @@ class CopyReport : public BothDialogs {
  protected:
   DialogDriver& Prepare(Which which, const std::u16string& source,
                         const std::vector<std::u16string>& targets, bool rests) {
-    OpenBoth(Document());
-    if (which == Which::Copy) {
-      copy_.SetChecked(IDC_MULTIMEASURE_RESTS, rests);
-      SelectNamed(copy_, IDC_PART_LIST, source);
-      return copy_;
-    }
-    several_.SetChecked(IDC_TARGET_RESTS, rests);
-    SelectNamed(several_, IDC_SOURCE_LIST, source);
-    ChooseTargets(several_, targets);
-    return several_;
+    OpenAndChoose(Document(), which == Which::Copy ? Dialog::Copy : Dialog::SeveralParts, rests,
+                  source, targets);
+    return which == Which::Copy ? copy_ : several_;
   }
 
   static int StatusOf(Which which) {

@@ -17,21 +17,8 @@ using simhost::DocumentBuilder;
 using simhost::MessageBoxCatcher;
 using simhost::MessagePump;
 
-// Oboe (2) is shown. Flute (1) has Oboe's one staff and a multi-measure
-// rest over 3 to 5, Horn (3) has two staves, Viola (4) plays in measure 4.
-DocumentBuilder Document() {
-  DocumentBuilder builder;
-  builder.Score().Staves({1, 2, 3}).Pages(2).Measures(8).Systems(2, 4);
-  builder.Part(1, "Flute").Staves({2}).Pages(3).Measures(8).Systems(4, 2).MultiMeasureRest(3, 6);
-  builder.Part(2, "Oboe").Staves({2}).Pages(1).Measures(8).Systems(2, 4);
-  builder.Part(3, "Horn").Staves({1, 2}).Pages(2).Measures(8).Systems(2, 4);
-  builder.Part(4, "Viola").Staves({3}).Pages(2).Measures(8).Systems(2, 4);
-  builder.Entries(3, 4, 0, 1);
-  builder.CurrentPart(2);
-  return builder;
-}
+DocumentBuilder Document() { return FluteOboeHornViola(); }
 
-enum class Dialog { Copy, SeveralParts };
 enum class Press { ClickCopy, EnterInTheList };
 
 struct BoxCase {
@@ -62,16 +49,7 @@ class MessageBoxes : public BothDialogs {
  protected:
   // Both dialogs open, the one that shows the box chosen as the case says.
   DialogDriver Prepare(const BoxCase& row) {
-    OpenBoth(Document());
-    if (row.dialog == Dialog::Copy) {
-      copy_.SetChecked(IDC_MULTIMEASURE_RESTS, row.rests);
-      SelectNamed(copy_, IDC_PART_LIST, row.source);
-      return copy_;
-    }
-    several_.SetChecked(IDC_TARGET_RESTS, row.rests);
-    SelectNamed(several_, IDC_SOURCE_LIST, row.source);
-    ChooseTargets(several_, row.targets);
-    return several_;
+    return OpenAndChoose(Document(), row.dialog, row.rests, row.source, row.targets);
   }
 };
 

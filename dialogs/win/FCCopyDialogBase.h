@@ -1,10 +1,10 @@
-// What both copy dialogs share: the current document's parts loaded and
-// sorted as listed, the names they show, the beep of a press that cannot be
-// answered, the redraw after a committed copy, the question before a copy
-// that the host's undo could not take back, the warning text after a copy
-// the host partly refused, the box after a copy that ran out of memory, the
-// table that says how each control follows a resize of the dialog, and the
-// state of a copy that runs, which holds every copy dialog still.
+// What both copy dialogs share as windows: the current document's parts
+// loaded and sorted as listed, the names they show, the beep of a press
+// that cannot be answered, the redraw after a committed copy, the message
+// boxes their presenters word (the question before a copy that the host's
+// undo could not take back among them), the table that says how each
+// control follows a resize of the dialog, and the state of a copy that
+// runs, which holds every copy dialog still.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FCCopyPresenter.h"
+#include "dialogs/win/FCDialogSession.h"
 #include "framework/core/FCString.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCResourceWindow.h"
@@ -34,8 +36,6 @@ class __FCCopyDialog : public FCResourceWindow {
     uint8_t follow;
   };
 
-  ~__FCCopyDialog() override;
-
   // The size limits, and each control's place at the window's first size,
   // from which every later size is laid out.
   void InitWindow() override;
@@ -53,34 +53,30 @@ class __FCCopyDialog : public FCResourceWindow {
   // The question before a copy that no open host edit could undo, over this
   // dialog: true when the user answers Yes.
   bool AskToCopyWithoutUndo();
-  // The warning after a copy in which the host refused some saves: `notCopied`
-  // describes what was not written ("pages 4–5"; from the several-parts
-  // dialog one line per part, each beginning with a line break), onto
-  // `partsWritten` parts.
-  static void PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,
-                               bool severalParts, int32_t partsWritten, bool undoable,
-                               FCString& text);
+  // Shows the box over this dialog (BoxOwner) and returns when it is
+  // closed: true for Yes to a question, for any other box true. The box's
+  // loop dispatches messages, and the host may end the session meanwhile:
+  // the caller looks at session.IsEnding() before it goes on.
+  bool ShowBox(const FCCopyPresenter::Box& box);
   // The part's name as the dialogs show it: a part without a name by its number.
-  static void DisplayName(const FCPart& part, FCString& name);
+  static std::u16string NameOf(const FCPart& part);
   // The text's UTF-16 units.
-  static std::u16string TextOf(const FCString& text);
+  static std::u16string UnitsOf(const FCString& text);
   // While a copy runs, a press that could change the host or start another
   // copy only beeps: true when it beeped.
-  static bool BeepWhileCopying();
-  // The error box after an allocation failed in a copy that changed nothing.
-  void ReportOutOfMemory();
+  bool BeepWhileCopying();
 
  protected:
-  // `ui` is not owned; the rules are a static table of the dialog's.
+  // The session owns the dialog and outlives it; the rules are a static
+  // table of the dialog's.
   template <size_t count>
-  __FCCopyDialog(int32_t resourceID, FCUI* ui, const ResizeRule (&rules)[count])
+  __FCCopyDialog(int32_t resourceID, __FCDialogSession& session, const ResizeRule (&rules)[count])
       : FCResourceWindow(resourceID),
-        ui(ui),
+        session(session),
+        ui(&session.GetUI()),
         resizeRules(rules),
         resizeRuleCount(count),
-        firstPlaces(count) {
-    Register();
-  }
+        firstPlaces(count) {}
 
   // The window that the dialog's message boxes are shown over: this dialog,
   // or when its window is not visible another visible dialog of the
@@ -90,16 +86,10 @@ class __FCCopyDialog : public FCResourceWindow {
   // widest row, and it still shows whole rows with a scroll bar come or gone.
   void RowsChanged(FCCtrlListBox* list);
 
-  FCUI* ui;  // not owned
+  __FCDialogSession& session;
+  FCUI* ui;  // the session's
 
  private:
-  friend class __FCCopyInProgress;
-
-  // Every copy dialog object there is, for the state of a running copy.
-  void Register();
-  static __FCCopyDialog* firstDialog;
-  __FCCopyDialog* nextDialog = nullptr;
-
   // Moves and sizes the controls by the resize table, in one batch: each
   // one where the table puts it for this client size, measured from its
   // first place, so that a list cut to whole rows never drifts.
@@ -120,13 +110,15 @@ class __FCCopyDialog : public FCResourceWindow {
 // A copy of either dialog that runs, from the press of its button until its
 // last message box is closed: the question before it, the boxes after it.
 // A message box's loop keeps dispatching both dialogs' messages; while this
-// is held both dialogs are disabled, and the presses that could change the
-// host or start another copy only beep (BeepWhileCopying). Released on every
-// way out of the copy, exceptions included.
+// is held the session keeps both dialogs disabled, and the presses that
+// could change the host or start another copy only beep (BeepWhileCopying).
+// Released on every way out of the copy, exceptions included.
 class __FCCopyInProgress {
  public:
-  __FCCopyInProgress();
-  ~__FCCopyInProgress();
+  explicit __FCCopyInProgress(__FCDialogSession& session) : session(session) {
+    session.BeginCopy();
+  }
+  ~__FCCopyInProgress() { session.EndCopy(); }
 
   // not copyable, not moveable
   __FCCopyInProgress(const __FCCopyInProgress&) = delete;
@@ -134,11 +126,8 @@ class __FCCopyInProgress {
   __FCCopyInProgress(__FCCopyInProgress&&) = delete;
   __FCCopyInProgress& operator=(__FCCopyInProgress&&) = delete;
 
-  static bool IsActive() { return held > 0; }
-
  private:
-  static void HoldEveryDialog(bool hold);
-  static int32_t held;
+  __FCDialogSession& session;
 };
 
 // The wait cursor while a copy runs, and the cursor there was before once

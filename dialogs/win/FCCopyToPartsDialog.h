@@ -9,14 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "copy/FCPartJudging.h"
-#include "copy/FCPartVerdict.h"
-#include "dialogs/FCCopyDialogBase.h"
+#include "dialogs/FCCopyToPartsVerdicts.h"
+#include "dialogs/FCJudgingPace.h"
+#include "dialogs/win/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCUI.h"
@@ -28,13 +27,9 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // The polling timer, set on the window while it is open; it ticks faster
   // while the verdicts are being worked out.
   static constexpr uint32_t kPollTimerID = 6;
-  // The host calls that judging may make within one message, so that with
-  // the dialog's own calls no message but the press that starts a copy
-  // makes more than 5,000.
-  static constexpr uint32_t kJudgingBudget = 4000;
 
-  // `ui` is not owned.
-  explicit FCCopyToPartsDialog(FCUI* ui);
+  // The session owns the dialog.
+  explicit FCCopyToPartsDialog(__FCDialogSession& session);
   ~FCCopyToPartsDialog() override;
 
   // The ten control objects, owned by the window.
@@ -53,7 +48,7 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // text changes, and the selections stay. True when it started over.
   // Without a change, a part renamed in the host reads anew.
   bool RefreshParts(bool judgeAgain);
-  // The box shows the remembered multi-measure rests choice, and the
+  // The box shows the session's multi-measure rests choice, and the
   // verdicts follow it.
   void ShowRestsChoice();
   // Every ready part selected, and nothing else; or nothing at all.
@@ -61,24 +56,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   void SelectNone();
 
  private:
-  // One row of a list: the part it stands for and the text it shows.
-  struct Row {
-    uint16_t partID;
-    std::u16string text;
-    bool operator==(const Row& other) const { return partID == other.partID && text == other.text; }
-  };
-
-  // How far a target row's verdict is known.
-  enum VerdictState : uint8_t {
-    kUnknown,  // never judged for this source and rests choice: "checking…"
-    kStale,    // judged before the judging started over, being checked again
-    kKnown,
-  };
-  struct RowVerdict {
-    FCPartVerdict verdict;
-    VerdictState state = kUnknown;
-    bool IsReady() const { return state != kUnknown && verdict.IsReady(); }
-  };
+  typedef FCCopyToPartsVerdicts::Row Row;
+  typedef FCCopyToPartsVerdicts::RowVerdict RowVerdict;
 
   // RefreshParts, also while a copy runs.
   bool Reload(bool judgeAgain);
@@ -103,19 +82,18 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   void CopyToParts();
   // The status line at once, also while no message loop runs (during a copy).
   void ShowStatusNow(const std::u16string& text);
-  // The status line's report of a copy that wrote parts.
-  void ReportInStatus(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler);
   // The rows again with the names the host gives now, the verdicts kept.
   void ShowRenamedParts();
-  void ReportCopy(const FCString& sourceName, const FCCopyToPartsBlockHandler& handler,
+  // The boxes after a copy: what the host did not accept, the parts not copied.
+  void ReportCopy(const std::u16string& sourceName, const FCCopyToPartsBlockHandler& handler,
                   bool written, const std::vector<std::u16string>& notReadyBefore);
-  // The part of this ID among those given, or null.
-  static FCPart* FindPart(const FCParts& among, uint16_t partID);
-  // A window of the host's thread other than this dialog is active.
-  bool HostIsActive() const;
+  // Where the activation is now.
+  FCJudgingPace::Place ActivePlace() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
   std::set<uint16_t> SelectedTargetIDs();
+  // A flag for each target row: selected or not.
+  std::vector<bool> SelectedRows();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;
@@ -131,30 +109,16 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // Every part of the current document, sorted. Pointers into it are never
   // kept across a message box: the box's loop runs the timer, which reloads.
   FCParts parts;
-  // What the lists show, row by row, and the verdict of each target row.
+  // What the lists show, row by row.
   std::vector<Row> sourceRows;
   std::vector<Row> targetRows;
-  std::vector<RowVerdict> targetVerdicts;
-  // What the verdicts were judged for.
-  uint16_t judgedSourceID = 0;
-  bool judgedWithRests = false;
-  // Works the verdicts out over the timer's ticks, on elements of `parts`:
-  // started over whenever `parts` is reloaded.
-  FCPartJudging judging;
-  std::vector<uint16_t> judgingTargetIDs;
-  // Verdicts known when the judging started over, by part ID, for the same
-  // source and rests choice.
-  std::map<uint16_t, FCPartVerdict> staleVerdicts;
-  // The names the rows show, read when the judging starts.
-  std::map<uint16_t, std::u16string> names;
+  // The verdicts of the target rows, worked out over the timer's ticks on
+  // elements of `parts`: started over whenever `parts` is reloaded.
+  FCCopyToPartsVerdicts verdicts;
   // The host's call count when the message being handled arrived.
   uint32_t messageStart = 0;
-  // The host had the activation since the judging started: the document
-  // may have been edited there meanwhile.
-  bool inactiveSinceJudged = false;
-  // The window was left for another program, which cannot edit the host's
-  // document: the timer watches whether the person goes on to the host.
-  bool inOtherProgram = false;
+  // Whether the document may have changed since the verdicts were judged.
+  FCJudgingPace pace;
   uint32_t timerMilliseconds = 0;
   // A text that stays in the status line until the person's next action in
   // the dialog ("Copy cancelled; nothing was changed.").

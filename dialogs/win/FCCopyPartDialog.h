@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
-#include "dialogs/FCCopyDialogBase.h"
+#include "dialogs/win/FCCopyDialogBase.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCUI.h"
@@ -22,8 +22,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   // The polling timer, set on the window while it is open.
   static constexpr uint32_t kPollTimerID = 5;
 
-  // Loads and sorts the current document's parts; `ui` is not owned.
-  explicit FCCopyPartDialog(FCUI* ui);
+  // Loads and sorts the current document's parts; the session owns the
+  // dialog.
+  explicit FCCopyPartDialog(__FCDialogSession& session);
   ~FCCopyPartDialog() override;
 
   // The eight control objects, owned by the window, in the window's order.
@@ -49,7 +50,7 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void RefreshParts();
   // Copies the layout of `part` onto the part shown now.
   void CopyFrom(FCPart* part);
-  // The box shows the remembered multi-measure rests choice.
+  // The box shows the session's multi-measure rests choice.
   void ShowRestsChoice();
 
  private:
@@ -60,10 +61,8 @@ class FCCopyPartDialog : public __FCCopyDialog {
   bool NamesChanged();
   // The status line: the last copy while it still holds, else the part shown.
   void UpdateStatus();
-  // The status line's report of a copy that wrote the layout, whole or not.
-  void ReportInStatus(const FCString& sourceName, const FCString& destinationName, bool whole);
   // The warning after a copy in which the host refused some saves.
-  void ReportPartialCopy(const FCString& sourceName, const FCCopyPartBlockHandler& handler);
+  void ReportPartialCopy(const std::u16string& sourceName, const FCCopyPartBlockHandler& handler);
   // The listed part in this row, or null.
   FCPart* PartInRow(int32_t row) const;
 
@@ -79,6 +78,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   // row in the list, -1 when it is not listed.
   FCParts parts;
   FCPart* currentPart = nullptr;  // an element of parts, or null
+  // Every part's userData is its row: false from a reload until the rows are
+  // assigned again, so that no row stands for a part it does not show.
+  bool rowsKnown = false;
   bool canCopy = false;
   // What the list and the status line show, and the name of the part shown
   // when the status line was last set.

@@ -1,4 +1,4 @@
-#include "dialogs/FCCopyPartDialog.h"
+#include "dialogs/win/FCCopyPartDialog.h"
 
 #include <algorithm>
 #include <new>
@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "copy/FCCopyPartBlockHandler.h"
+#include "dialogs/FCCopyPartPresenter.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
-#include "plugin/CommandShell.h"
-#include "plugin/PluginGlobals.h"
 #include "resources/resource.h"
 
 namespace {
@@ -37,8 +36,8 @@ const __FCCopyDialog::ResizeRule kResizeRules[] = {
 
 }  // namespace
 
-FCCopyPartDialog::FCCopyPartDialog(FCUI* ui)
-    : __FCCopyDialog(IDD_COPY_PART_LAYOUT, ui, kResizeRules) {
+FCCopyPartDialog::FCCopyPartDialog(__FCDialogSession& session)
+    : __FCCopyDialog(IDD_COPY_PART_LAYOUT, session, kResizeRules) {
   LoadSortedParts(parts);
   currentPart = parts.GetCurrent();
 }
@@ -73,7 +72,7 @@ void FCCopyPartDialog::InitWindow() {
   shownStatus.clear();
   shownCurrentName.clear();
   copyReport.clear();
-  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  multiMeasureRestsCheckbox->SetCheck(session.GetRestsChoice() ? 1 : 0);
   FillPartList(0);  // the score is never listed: nothing preselected
   UpdateViewButton();
   StartPollTimer(kPollTimerID, kPollMilliseconds);
@@ -81,8 +80,8 @@ void FCCopyPartDialog::InitWindow() {
 
 void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assignRows) {
   rows.clear();
+  if (assignRows) rowsKnown = false;
   const uint16_t shownID = FX_GetCurrentPartID();
-  FCString name;
   for (int32_t index = 0; index < parts.GetCount(); ++index) {
     FCPart* part = parts.GetItemAt(index);
     if (part == nullptr) continue;
@@ -91,9 +90,9 @@ void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assign
         (part->GetPartID() != shownID || part->GetDocument() != FX_GetCurrentEnigmaDocument());
     if (assignRows) part->userData = listed ? static_cast<int32_t>(rows.size()) : -1;
     if (!listed) continue;
-    DisplayName(*part, name);
-    rows.push_back(TextOf(name));
+    rows.push_back(NameOf(*part));
   }
+  if (assignRows) rowsKnown = true;
 }
 
 void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
@@ -141,26 +140,20 @@ void FCCopyPartDialog::UpdateStatus() {
         (multiMeasureRestsCheckbox->GetCheck() != 0) != reportedWithRests)
       copyReport.clear();
   }
-  FCString name;
-  if (currentPart != nullptr) DisplayName(*currentPart, name);
-  shownCurrentName = TextOf(name);
-  FCString status;
-  if (!copyReport.empty()) {
-    status.SetUTF16(copyReport.c_str());
-  } else if (shownRows.empty()) {
-    status.SetCString("No parts to copy from");
-  } else if (currentPart == nullptr) {
-    status.SetCString("Error: Couldn't find current part!!!");
-  } else if (currentPart->GetPartID() == 0) {
-    status.SetCString("Current view is the score. (Can't copy to the score...)");
-  } else {
-    status.SetCString("Current part: ");
-    status.AppendString(name);
-  }
+  FCCopyPartPresenter::Status facts;
+  facts.copyReport = copyReport;
+  facts.partsListed = !shownRows.empty();
+  facts.currentPartKnown = currentPart != nullptr;
+  facts.scoreShown = currentPart != nullptr && currentPart->GetPartID() == 0;
+  shownCurrentName = currentPart != nullptr ? NameOf(*currentPart) : std::u16string();
+  facts.currentPartName = shownCurrentName;
+  const std::u16string line = FCCopyPartPresenter::StatusLine(facts);
   // Set only when it reads otherwise: polling changes nothing on screen.
-  if (TextOf(status) == shownStatus) return;
+  if (line == shownStatus) return;
+  FCString status;
+  status.SetUTF16(line.c_str());
   statusText->SetText(&status);
-  shownStatus = TextOf(status);
+  shownStatus = line;
 }
 
 void FCCopyPartDialog::UpdateViewButton() {
@@ -168,7 +161,7 @@ void FCCopyPartDialog::UpdateViewButton() {
 }
 
 FCPart* FCCopyPartDialog::PartInRow(int32_t row) const {
-  if (row < 0) return nullptr;
+  if (row < 0 || !rowsKnown) return nullptr;
   return static_cast<FCPart*>(parts.FindUserData(row));
 }
 
@@ -186,7 +179,7 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   // press, here or in the several-parts dialog, must not start a copy
   // inside the first.
   if (BeepWhileCopying()) return;
-  __FCCopyInProgress copying;
+  __FCCopyInProgress copying(session);
   // The copy's own parts, made without asking the host: a message box's
   // loop runs this window's timer, which may reload the dialog's parts.
   FCPart source(part->GetPartID(), part->GetDocument());
@@ -198,59 +191,46 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
   try {
     __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(&source, withRests, this);
     if (currentPart != nullptr) handler.destinationPart = &destination;
-    FCString partName;
-    DisplayName(source, partName);
+    handler.session = &session;
+    const std::u16string sourceName = NameOf(source);
     FCString undoName;
-    undoName.SetCString("Copy Layout ( from ");
-    undoName.AppendString(partName);
-    undoName.AppendCString(")");
-    FCString destinationName;
-    if (currentPart != nullptr) DisplayName(destination, destinationName);
+    undoName.SetUTF16(FCCopyPartPresenter::UndoName(sourceName).c_str());
+    const std::u16string destinationName =
+        currentPart != nullptr ? NameOf(destination) : std::u16string();
     {
       __FCWaitCursor waiting;
       FCUndoBlock undoBlock;
       written = undoBlock.Run(&handler, &undoName);
     }
+    // The question's loop may have seen the teardown: nothing more is shown.
+    if (session.IsEnding()) return;
     if (written) {
       RedrawEditedRegions();
-      ReportInStatus(partName, destinationName, handler.refused.IsEmpty());
+      copyReport =
+          FCCopyPartPresenter::CopyReport(sourceName, destinationName, handler.refused.IsEmpty());
       reportedSourceID = source.GetPartID();
       reportedDestinationID = destination.GetPartID();
       reportedWithRests = withRests;
       UpdateStatus();
-      if (!handler.refused.IsEmpty()) ReportPartialCopy(partName, handler);
+      if (!handler.refused.IsEmpty()) ReportPartialCopy(sourceName, handler);
     } else if (!handler.declined) {
-      ui->AlertError(&handler.message, &handler.title, BoxOwner());
+      ShowBox(FCCopyPresenter::Box{FCCopyPresenter::Box::kError, UnitsOf(handler.title),
+                                   UnitsOf(handler.message)});
     }
   } catch (const std::bad_alloc&) {
     // Before the edit was committed the undo block cancelled it, and the
     // document is as it was; after, the copy stands and only what it would
     // have said is missing.
-    if (!written) ReportOutOfMemory();
+    if (!written && !session.IsEnding()) ShowBox(FCCopyPresenter::OutOfMemory());
   }
 }
 
-// "Copied Flute's layout onto Oboe."
-void FCCopyPartDialog::ReportInStatus(const FCString& sourceName, const FCString& destinationName,
-                                      bool whole) {
-  FCString report;
-  report.SetCString(whole ? "Copied " : "Partly copied ");
-  report.AppendString(sourceName);
-  report.AppendCString("'s layout onto ");
-  report.AppendString(destinationName);
-  report.AppendCString(".");
-  copyReport = TextOf(report);
-}
-
-void FCCopyPartDialog::ReportPartialCopy(const FCString& sourceName,
+void FCCopyPartDialog::ReportPartialCopy(const std::u16string& sourceName,
                                          const FCCopyPartBlockHandler& handler) {
-  FCString refusedText;
-  handler.refused.Describe(refusedText);
-  FCString text;
-  PartlyCopiedText(sourceName, refusedText, false, 1, handler.undoable, text);
-  FCString caption;
-  caption.SetCString("Layout Partly Copied");
-  ui->AlertWarning(&text, &caption, BoxOwner());
+  FCString refused;
+  handler.refused.Describe(refused);
+  ShowBox(
+      FCCopyPartPresenter::PartlyCopied(sourceName, UnitsOf(refused), false, 1, handler.undoable));
 }
 
 void FCCopyPartDialog::ViewSelected() {
@@ -275,11 +255,16 @@ void FCCopyPartDialog::RefreshParts() {
   LoadSortedParts(fresh);
   const bool sameParts = fresh.IsIdenticalList(parts) &&
                          CurrentPartKey(currentPart) == CurrentPartKey(fresh.GetCurrent());
-  if (sameParts && !NamesChanged()) return;
+  // Rows whose parts a failure left unknown are listed again.
+  if (sameParts && rowsKnown && !NamesChanged()) return;
 
   const FCPart* selected = PartInRow(partList->GetSelectedItem());
   const uint16_t selectedID = selected != nullptr ? selected->GetPartID() : 0;
   if (!sameParts) {
+    // The current part and the rows are elements of the parts: they are let
+    // go of before the parts go, so that a failed reload leaves neither.
+    currentPart = nullptr;
+    rowsKnown = false;
     LoadSortedParts(parts);
     currentPart = parts.GetCurrent();
   }
@@ -293,9 +278,7 @@ bool FCCopyPartDialog::NamesChanged() {
   std::vector<std::u16string> rows;
   ListedRows(rows, false);
   if (rows != shownRows) return true;
-  FCString name;
-  if (currentPart != nullptr) DisplayName(*currentPart, name);
-  return TextOf(name) != shownCurrentName;
+  return (currentPart != nullptr ? NameOf(*currentPart) : std::u16string()) != shownCurrentName;
 }
 
 // The status line greys while the dialog is not active. "Copy Layout" stays
@@ -310,10 +293,10 @@ void FCCopyPartDialog::HandleActivate(bool active) {
 
 void FCCopyPartDialog::CloseWindow() {
   StorePlacement();
-  rememberedMultiMeasureRests = multiMeasureRestsCheckbox->GetCheck() != 0;
+  session.RememberRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
   // Marks the window closed and ends the host dialog while it still exists.
   FCResourceWindow::CloseWindow();
-  SaveSettings();
+  session.SaveSettings();
 }
 
 bool FCCopyPartDialog::HandleCommand(FCControl* control) {
@@ -324,7 +307,7 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
   }
   if (control == severalPartsButton) {
     // Opening the dialog judges the parts, switching the host's current part.
-    if (!BeepWhileCopying()) ShowCopyToPartsDialog();
+    if (!BeepWhileCopying()) session.ShowCopyToPartsDialog();
     return true;
   }
   if (control == partList) {
@@ -337,7 +320,7 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
     if (BeepWhileCopying())
       ShowRestsChoice();
     else
-      ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
+      session.ShareRestsChoice(multiMeasureRestsCheckbox->GetCheck() != 0);
     UpdateStatus();
   }
   return false;
@@ -345,8 +328,9 @@ bool FCCopyPartDialog::HandleCommand(FCControl* control) {
 
 void FCCopyPartDialog::ShowRestsChoice() {
   if (windowHandle == nullptr) return;
-  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == rememberedMultiMeasureRests) return;
-  multiMeasureRestsCheckbox->SetCheck(rememberedMultiMeasureRests ? 1 : 0);
+  const bool withRests = session.GetRestsChoice();
+  if ((multiMeasureRestsCheckbox->GetCheck() != 0) == withRests) return;
+  multiMeasureRestsCheckbox->SetCheck(withRests ? 1 : 0);
   UpdateStatus();
 }
 

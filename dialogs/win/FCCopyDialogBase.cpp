@@ -1,27 +1,9 @@
-#include "dialogs/FCCopyDialogBase.h"
+#include "dialogs/win/FCCopyDialogBase.h"
 
 #include <algorithm>
 
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
-#include "plugin/CommandShell.h"
-
-// Constant-initialised: the plug-in runs no code of its own at load time.
-__FCCopyDialog* __FCCopyDialog::firstDialog = nullptr;
-int32_t __FCCopyInProgress::held = 0;
-
-void __FCCopyDialog::Register() {
-  nextDialog = firstDialog;
-  firstDialog = this;
-}
-
-__FCCopyDialog::~__FCCopyDialog() {
-  for (__FCCopyDialog** link = &firstDialog; *link != nullptr; link = &(*link)->nextDialog)
-    if (*link == this) {
-      *link = nextDialog;
-      break;
-    }
-}
 
 void __FCCopyDialog::InitWindow() {
   FCResourceWindow::InitWindow();
@@ -93,10 +75,7 @@ bool __FCCopyDialog::LayOutOnce(int32_t width, int32_t height) {
   return batch && EndDeferredLayout();
 }
 
-FCResourceWindow* __FCCopyDialog::BoxOwner() {
-  if (windowHandle != nullptr && IsWindowVisible(windowHandle)) return this;
-  return VisiblePluginDialog();
-}
+FCResourceWindow* __FCCopyDialog::BoxOwner() { return session.BoxOwnerFor(this); }
 
 void __FCCopyDialog::LoadSortedParts(FCParts& parts) {
   parts.LoadAll();
@@ -116,69 +95,44 @@ void __FCCopyDialog::Beep() {
   if (!MessageBeep(MB_ICONEXCLAMATION)) MessageBeep(0xFFFFFFFF);
 }
 
+// A Yes given while the session ended copies nothing.
 bool __FCCopyDialog::AskToCopyWithoutUndo() {
-  FCString question;
-  question.SetCString(
-      "The host could not start an undoable edit, so this copy could not be undone with "
-      "Edit > Undo.\n\nCopy the layout anyway?");
+  return ShowBox(FCCopyPresenter::NoUndoQuestion()) && !session.IsEnding();
+}
+
+bool __FCCopyDialog::ShowBox(const FCCopyPresenter::Box& box) {
+  FCString text;
+  text.SetUTF16(box.text.c_str());
   FCString caption;
-  caption.SetCString("Copy Without Undo?");
-  return ui->AskYesNo(&question, &caption, BoxOwner());
+  caption.SetUTF16(box.caption.c_str());
+  switch (box.kind) {
+    case FCCopyPresenter::Box::kQuestion:
+      return ui->AskYesNo(&text, &caption, BoxOwner());
+    case FCCopyPresenter::Box::kWarning:
+      ui->AlertWarning(&text, &caption, BoxOwner());
+      return true;
+    case FCCopyPresenter::Box::kError:
+      break;
+  }
+  ui->AlertError(&text, &caption, BoxOwner());
+  return true;
 }
 
-void __FCCopyDialog::PartlyCopiedText(const FCString& sourceName, const FCString& notCopied,
-                                      bool severalParts, int32_t partsWritten, bool undoable,
-                                      FCString& text) {
-  text.SetCString("The host did not accept all of the layout of '");
-  text.AppendString(sourceName);
-  // One part: "Not copied: pages 4–5." Several: a line per part after a blank one.
-  text.AppendCString(severalParts ? "'. Not copied:\n" : "'. Not copied: ");
-  text.AppendString(notCopied);
-  text.AppendCString(severalParts ? "\n\n" : ".\n\n");
-  text.AppendCString("The rest of the layout was copied.");
-  if (!undoable)
-    text.AppendCString(" This copy cannot be undone.");
-  else if (partsWritten > 1)
-    text.AppendCString(" Edit > Undo restores the parts as they were before the copy.");
-  else
-    text.AppendCString(" Edit > Undo restores the part as it was before the copy.");
+std::u16string __FCCopyDialog::NameOf(const FCPart& part) {
+  FCString name;
+  part.GetDisplayName(name);
+  return UnitsOf(name);
 }
 
-void __FCCopyDialog::DisplayName(const FCPart& part, FCString& name) { part.GetDisplayName(name); }
-
-std::u16string __FCCopyDialog::TextOf(const FCString& text) {
+std::u16string __FCCopyDialog::UnitsOf(const FCString& text) {
   return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16(), text.GetLength())
                                     : std::u16string();
 }
 
 bool __FCCopyDialog::BeepWhileCopying() {
-  if (!__FCCopyInProgress::IsActive()) return false;
+  if (!session.IsCopying()) return false;
   Beep();
   return true;
-}
-
-void __FCCopyDialog::ReportOutOfMemory() {
-  FCString message;
-  message.SetCString("There was not enough memory to copy the layout. Nothing was changed.");
-  FCString title;
-  title.SetCString("Error - Can't Copy");
-  ui->AlertError(&message, &title, BoxOwner());
-}
-
-// __FCCopyInProgress ------------------------------------------------------------------
-
-__FCCopyInProgress::__FCCopyInProgress() {
-  if (held++ == 0) HoldEveryDialog(true);
-}
-
-__FCCopyInProgress::~__FCCopyInProgress() {
-  if (--held == 0) HoldEveryDialog(false);
-}
-
-void __FCCopyInProgress::HoldEveryDialog(bool hold) {
-  for (__FCCopyDialog* dialog = __FCCopyDialog::firstDialog; dialog != nullptr;
-       dialog = dialog->nextDialog)
-    dialog->HoldDisabled(hold);
 }
 
 __FCWaitCursor::__FCWaitCursor() : previous(SetCursor(LoadCursorA(nullptr, IDC_WAIT))) {}

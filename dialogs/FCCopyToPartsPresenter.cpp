@@ -1,0 +1,186 @@
+#include "dialogs/FCCopyToPartsPresenter.h"
+
+#include <algorithm>
+
+#include "copy/FCCopyToPartsBlockHandler.h"
+#include "framework/core/FCString.h"
+#include "framework/data/FCPart.h"
+#include "host/HostVersion.h"
+
+namespace {
+
+// "3 parts"
+std::u16string Parts(int32_t count) {
+  return FormatPlural(FCPluralText::kParts, count, {DecimalText(count)});
+}
+
+// Three dots for the ellipsis.
+std::u16string WithoutEllipsis(std::u16string text) {
+  for (size_t at = text.find(u'\u2026'); at != std::u16string::npos; at = text.find(u'\u2026', at))
+    text.replace(at, 1, u"...");
+  return text;
+}
+
+std::u16string UnitsOf(const FCString& text) {
+  return text.GetUTF16() != nullptr ? std::u16string(text.GetUTF16()) : std::u16string();
+}
+
+std::u16string NameOf(const FCPart& part) {
+  FCString name;
+  part.GetDisplayName(name);
+  return UnitsOf(name);
+}
+
+// The verdict's words: "ready", "2 staves (Flute has 1)".
+std::u16string Described(const FCPartVerdict& verdict, const std::u16string& sourceName) {
+  FCString source;
+  source.SetUTF16(sourceName.c_str());
+  FCString described;
+  verdict.Describe(source, described);
+  return UnitsOf(described);
+}
+
+// Lines of their own, each after a line break.
+std::u16string OnLinesOfTheirOwn(const std::vector<std::u16string>& lines) {
+  std::u16string text;
+  for (const std::u16string& line : lines) text += u"\n" + line;
+  return text;
+}
+
+}  // namespace
+
+std::u16string FCCopyToPartsPresenter::TargetRow(const std::u16string& name,
+                                                 const std::u16string& sourceName,
+                                                 const RowVerdict& row, bool sourceChosen) {
+  // Without a source there is nothing to judge: the names alone.
+  if (!sourceChosen) return AsListRow(name);
+  if (row.state == kUnknown) return AsListRow(FormatText(FCText::kRowBeingChecked, {name}));
+  if (row.state == kKnown) return AsListRow(VerdictLine(name, sourceName, row.verdict));
+  return AsListRow(
+      FormatText(FCText::kVerdictRowBeingChecked, {name, Described(row.verdict, sourceName)}));
+}
+
+std::u16string FCCopyToPartsPresenter::VerdictLine(const std::u16string& name,
+                                                   const std::u16string& sourceName,
+                                                   const FCPartVerdict& verdict) {
+  return FormatText(FCText::kVerdictRow, {name, Described(verdict, sourceName)});
+}
+
+std::u16string FCCopyToPartsPresenter::StatusLine(const Status& status) {
+  if (!status.note.empty()) return status.note;
+  if (!status.copyReport.empty()) return AsStatusLine(status.copyReport);
+  if (!status.sourcesListed) return TextOf(FCText::kNoPartsToCopyFrom);
+  if (!status.sourceChosen) return TextOf(FCText::kSelectSource);
+  if (status.targets == 0) return TextOf(FCText::kNoPartsToCopyTo);
+  if (status.judging)
+    return AsStatusLine(FormatText(FCText::kCheckingParts,
+                                   {DecimalText(status.judged), DecimalText(status.toJudge)}));
+  if (status.selected == 0)
+    return FormatText(
+        FCText::kNoPartsSelected,
+        {DecimalText(status.ready), FormatPlural(FCPluralText::kPartsAreReady, status.targets,
+                                                 {DecimalText(status.targets)})});
+  // "1 of 3 selected parts is ready", "0 of 1 selected part is ready"
+  return FormatText(
+      FCText::kReadyOfSelected,
+      {DecimalText(status.selectedReady),
+       FormatPlural(FCPluralText::kSelectedParts, status.selected, {DecimalText(status.selected)}),
+       PluralOf(FCPluralText::kIsReady, status.selected == 1 ? 1 : status.selectedReady)});
+}
+
+std::u16string FCCopyToPartsPresenter::ProgressLine(const std::u16string& name, int32_t index,
+                                                    int32_t count) {
+  return FormatText(FCText::kCopyingPart, {name, DecimalText(index + 1), Parts(count)});
+}
+
+std::u16string FCCopyToPartsPresenter::UndoName(const std::u16string& sourceName, int32_t count) {
+  return FormatText(FCText::kUndoNameSeveralParts, {sourceName, Parts(count)});
+}
+
+std::u16string FCCopyToPartsPresenter::CopyReport(const std::u16string& sourceName, bool whole,
+                                                  int32_t written, const std::u16string& onlyPart) {
+  return FCCopyPresenter::CopyReport(sourceName, written == 1 ? onlyPart : Parts(written), whole);
+}
+
+std::u16string FCCopyToPartsPresenter::CopyReport(const std::u16string& sourceName,
+                                                  const FCCopyToPartsBlockHandler& handler) {
+  bool partly = false;
+  const FCPart* onlyPart = nullptr;
+  for (int32_t index = 0; index < handler.GetDestinationCount(); ++index) {
+    const FCCopyToPartsBlockHandler::Destination* destination = handler.GetDestination(index);
+    if (destination == nullptr || !destination->written) continue;
+    if (!destination->refused.IsEmpty()) partly = true;
+    onlyPart = destination->part;
+  }
+  const int32_t written = handler.GetWrittenCount();
+  return CopyReport(sourceName, !partly, written,
+                    written == 1 && onlyPart != nullptr ? NameOf(*onlyPart) : std::u16string());
+}
+
+std::u16string FCCopyToPartsPresenter::CancelledNote() { return TextOf(FCText::kCopyCancelled); }
+
+FCCopyToPartsPresenter::CopyOutcome FCCopyToPartsPresenter::OutcomeOf(
+    const std::u16string& sourceName, const FCCopyToPartsBlockHandler& handler, bool written,
+    const std::vector<std::u16string>& notReadyBefore) {
+  CopyOutcome outcome;
+  outcome.sourceName = sourceName;
+  outcome.written = written;
+  outcome.undoable = handler.undoable;
+  outcome.writtenCount = handler.GetWrittenCount();
+  outcome.notReadyBefore = notReadyBefore;
+  FCString refused;
+  for (int32_t index = 0; index < handler.GetDestinationCount(); ++index) {
+    const FCCopyToPartsBlockHandler::Destination* destination = handler.GetDestination(index);
+    if (destination == nullptr || destination->part == nullptr) continue;
+    CopiedPart part;
+    part.name = NameOf(*destination->part);
+    part.verdict = destination->verdict;
+    part.written = destination->written;
+    destination->refused.Describe(refused);
+    part.refused = UnitsOf(refused);
+    outcome.parts.push_back(part);
+  }
+  return outcome;
+}
+
+std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOutcome& outcome) {
+  std::vector<std::u16string> refusals;
+  std::vector<std::u16string> notReady = outcome.notReadyBefore;
+  for (const CopiedPart& part : outcome.parts) {
+    if (part.written && !part.refused.empty())
+      refusals.push_back(FormatText(FCText::kRefusedPartLine, {part.name, part.refused}));
+    else if (!part.written && !part.verdict.IsReady())
+      notReady.push_back(VerdictLine(part.name, outcome.sourceName, part.verdict));
+  }
+
+  std::vector<Box> boxes;
+  if (!refusals.empty())
+    boxes.push_back(PartlyCopied(outcome.sourceName, OnLinesOfTheirOwn(refusals), true,
+                                 outcome.writtenCount, outcome.undoable));
+  if (!notReady.empty()) {
+    const int32_t count = static_cast<int32_t>(notReady.size());
+    const std::u16string text =
+        outcome.written
+            ? FormatText(
+                  FCText::kCopiedToSomeParts,
+                  {outcome.sourceName, Parts(outcome.writtenCount),
+                   PluralOf(FCPluralText::kPartsNotReady, count), OnLinesOfTheirOwn(notReady)})
+            : FormatText(FCText::kNothingReady, {outcome.sourceName, OnLinesOfTheirOwn(notReady)});
+    boxes.push_back(Box{Box::kWarning, TextOf(FCText::kNotCopiedCaption), text});
+  } else if (!outcome.written) {
+    boxes.push_back(Box{Box::kError, TextOf(FCText::kCantCopyCaption),
+                        FormatText(FCText::kSourceUnreadable, {outcome.sourceName})});
+  }
+  return boxes;
+}
+
+std::u16string FCCopyToPartsPresenter::AsListRow(std::u16string text) {
+  if (hostVersionWord >= kHostVersionPartNameUTF16) return text;
+  std::replace(text.begin(), text.end(), u'\u2013', u'-');
+  std::replace(text.begin(), text.end(), u'\u2014', u'-');
+  return WithoutEllipsis(text);
+}
+
+std::u16string FCCopyToPartsPresenter::AsStatusLine(const std::u16string& text) {
+  return hostVersionWord >= kHostVersionUTF16 ? text : WithoutEllipsis(text);
+}

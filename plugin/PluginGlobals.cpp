@@ -1,3 +1,0 @@
-#include "plugin/PluginGlobals.h"
-
-bool rememberedMultiMeasureRests = false;
