@@ -3,6 +3,7 @@
 add_executable(copy_fuzzer
   ${CMAKE_SOURCE_DIR}/tests/fuzz/CopyFuzzTarget.cpp
   ${CMAKE_SOURCE_DIR}/tests/native/FuzzInput.cpp
+  ${CMAKE_SOURCE_DIR}/tests/native/FuzzHost.cpp
   ${CMAKE_SOURCE_DIR}/tests/common/CopyRunner.cpp)
 target_include_directories(copy_fuzzer PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(copy_fuzzer PRIVATE simhost ostrel_core)

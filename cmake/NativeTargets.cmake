@@ -1,9 +1,15 @@
-# Native 32-bit test program: the non-UI code and the stand-in host's model in
-# one process, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Native test program (32-bit, or 64-bit with OSTREL_NATIVE_BITS=64): the
+# non-UI code and the stand-in host's model in one process, under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 
 file(GLOB NATIVE_TEST_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/tests/common/*.cpp
   ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+if(OSTREL_NATIVE_BITS STREQUAL "64")
+  set(OSTREL_NATIVE_TEST_PREFIX "native64.")
+else()
+  set(OSTREL_NATIVE_TEST_PREFIX "native.")
+endif()
 add_executable(native_tests ${NATIVE_TEST_SOURCES})
 target_link_libraries(native_tests PRIVATE simhost ostrel_core GTest::gtest_main)
 ostrel_warnings(native_tests)
@@ -13,7 +19,7 @@ set(OSTREL_SANITIZER_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 gtest_discover_tests(native_tests
   DISCOVERY_MODE PRE_TEST
-  TEST_PREFIX "native."
+  TEST_PREFIX "${OSTREL_NATIVE_TEST_PREFIX}"
   PROPERTIES ENVIRONMENT "${OSTREL_SANITIZER_ENV}")
 
 # Every text the user reads comes from the one table, and the table lists them.

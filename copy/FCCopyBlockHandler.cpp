@@ -1,6 +1,7 @@
 #include "copy/FCCopyBlockHandler.h"
 
 #include "copy/FCCopySession.h"
+#include "copy/FCPartVerdict.h"
 
 __FCCopyBlockHandler::__FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests)
     : sourcePart(sourcePart), copyMultiMeasureRests(copyMultiMeasureRests) {}
@@ -10,11 +11,18 @@ bool __FCCopyBlockHandler::ProceedWithoutUndo() { return true; }
 bool __FCCopyBlockHandler::AskBeforeCopy() {
   declined = false;
   asked = false;
+  unexpectedAnswer = false;
   undoable = GetUndoBlock() != nullptr;
   if (undoable) return true;
   asked = true;
   // The question's loop may have seen the session end.
   if (ProceedWithoutUndo() && (session == nullptr || !session->IsEnding())) return true;
   declined = true;
+  return false;
+}
+
+bool __FCCopyBlockHandler::StopAtUnexpectedAnswer() {
+  unexpectedAnswer = true;
+  FCPartVerdict::DescribeUnexpectedAnswer(message, title);
   return false;
 }

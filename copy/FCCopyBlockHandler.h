@@ -8,6 +8,7 @@
 // the host does while it is open is then seen by the judgements that follow.
 #pragma once
 
+#include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 
 class FCPart;
@@ -39,12 +40,22 @@ class __FCCopyBlockHandler : public __FCUndoBlockHandler {
   // ProceedWithoutUndo was asked (and answered true unless declined): the
   // host may have changed what it shows while the question was open.
   bool asked = false;
+  // The host answered in a way the copy cannot use (hostbridge::
+  // NoteUnexpectedAnswer), and the copy stopped before writing the part it
+  // was at: Execute answers false, so that the block cancels the edit.
+  // `message` and `title` then hold the error box to show.
+  bool unexpectedAnswer = false;
+  FCString message;  // after a refusal: the text for the user
+  FCString title;    // after a refusal: the title of the message
 
  protected:
   // The part is not owned and must outlive the handler.
   __FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests);
 
-  // The first step of Execute: clears declined, undoable and asked, then,
-  // without an open edit, asks. False when the user declined.
+  // The first step of Execute: clears declined, undoable, asked and
+  // unexpectedAnswer, then, without an open edit, asks. False when the user
+  // declined.
   bool AskBeforeCopy();
+  // Sets unexpectedAnswer, message and title; false, for Execute to answer.
+  bool StopAtUnexpectedAnswer();
 };

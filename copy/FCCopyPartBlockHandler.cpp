@@ -24,16 +24,19 @@ bool FCCopyPartBlockHandler::Execute() {
   FCPartLayout layout;
   layout.Read(sourcePart, copyMultiMeasureRests);
   // Check that the part shown now can take the layout.
+  const hostbridge::AnswerWatch watch;
   FCSystemStaves destinationStaves;
   destinationStaves.LoadAllForNumber(0);
   // Every measure in the way is named, so that the user clears them all at once.
   FCPartVerdict verdict;
   layout.Judge(destinationStaves, verdict);
+  if (watch.SawUnexpectedAnswer() || verdict.kind == FCPartVerdict::kUnexpectedAnswer)
+    return StopAtUnexpectedAnswer();
   if (!verdict.IsReady()) {
     verdict.DescribeRefusal(*sourcePart, message, title);
     return false;
   }
-  layout.WriteInto(refused);
+  if (!layout.WriteInto(refused)) return StopAtUnexpectedAnswer();
   return true;
 }
 

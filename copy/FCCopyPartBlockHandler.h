@@ -8,7 +8,6 @@
 
 #include "copy/FCCopyBlockHandler.h"
 #include "copy/FCCopyRefusals.h"
-#include "framework/core/FCString.h"
 
 class FCPart;
 
@@ -20,15 +19,15 @@ class FCCopyPartBlockHandler : public __FCCopyBlockHandler {
   // True when the layout was written (also when the host refused single
   // saves, which `refused` then names); false when a check refused the copy,
   // with message and title set, when the part shown is no longer the
-  // destination after the question, or when the copy was declined.
+  // destination after the question, when the host answered in a way the copy
+  // cannot use (unexpectedAnswer; nothing written), or when the copy was
+  // declined.
   bool Execute() override;
 
   // The part the copy is meant for, as the dialog named it when the user
   // pressed (not owned; null: whatever part is shown). When the question was
   // asked, the host must still show it, in its document, afterwards.
   FCPart* destinationPart = nullptr;
-  FCString message;  // after a refusal: the text for the user
-  FCString title;    // after a refusal: the title of the message
   // After a true result: what the host did not accept; empty when it took all.
   FCCopyRefusals refused;
 

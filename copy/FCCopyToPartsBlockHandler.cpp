@@ -8,6 +8,7 @@
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCSystemStaff.h"
+#include "host/FinaleHost.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool FCCopyToPartsBlockHandler::Execute() {
     for (Destination* destination : taken) destination->verdict.kind = FCPartVerdict::kUnavailable;
     return false;
   }
+  if (layout.unexpectedAnswer) return StopAt(taken, 0);
 
   // Each part is judged again as it is written: the dialog's verdicts may be
   // older than what the host holds now.
@@ -62,7 +64,10 @@ bool FCCopyToPartsBlockHandler::Execute() {
       return false;
     }
     // Once the edit's name is known to be untrue, the rest is only judged.
-    destination.written = JudgeAndWrite(layout, destination, !miscounted);
+    bool wentBack = true;
+    destination.written = JudgeAndWrite(layout, destination, !miscounted, &wentBack);
+    if (destination.verdict.kind == FCPartVerdict::kUnexpectedAnswer || !wentBack)
+      return StopAt(taken, index);
     if (named && !destination.verdict.IsReady()) miscounted = true;
   }
   if (miscounted) {
@@ -74,12 +79,13 @@ bool FCCopyToPartsBlockHandler::Execute() {
 }
 
 bool FCCopyToPartsBlockHandler::JudgeAndWrite(FCPartLayout& layout, Destination& destination,
-                                              bool write) {
+                                              bool write, bool* wentBack) {
   FCPartSwitch switched(*destination.part, FCPartSwitch::kChecked);
   if (!switched.IsShown()) {
     destination.verdict.kind = FCPartVerdict::kUnavailable;
     return false;
   }
+  const hostbridge::AnswerWatch watch;
   FCSystemStaves staves;
   staves.LoadAllForNumber(0);
   layout.Judge(staves, destination.verdict);
@@ -92,13 +98,29 @@ bool FCCopyToPartsBlockHandler::JudgeAndWrite(FCPartLayout& layout, Destination&
         layout, write ? FCLayoutComparison::kForTheWrite : FCLayoutComparison::kCounting);
     part.StepToTheEnd();
     part.SetEffect(destination.verdict);
-    if (destination.verdict.IsReady() && write) {
+    if (watch.SawUnexpectedAnswer()) {
+      destination.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+    } else if (destination.verdict.IsReady() && write) {
       layout.WriteInto(part, destination.refused);
       written = true;
     }
   }
-  switched.SwitchBack();
+  if (watch.SawUnexpectedAnswer()) destination.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+  *wentBack = switched.SwitchBackChecked();
   return written;
+}
+
+bool FCCopyToPartsBlockHandler::StopAt(const std::vector<Destination*>& taken, int32_t index) {
+  // The parts from here on are left as they are.
+  for (size_t rest = static_cast<size_t>(index); rest < taken.size(); ++rest)
+    taken[rest]->verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+  StopAtUnexpectedAnswer();
+  miscounted = false;
+  // Without an open edit, nothing takes back the parts written before: the
+  // copy stands for them, and says so.
+  if (GetUndoBlock() == nullptr && GetWrittenCount() > 0) return true;
+  for (Destination& destination : destinations) destination.written = false;
+  return false;
 }
 
 bool FCCopyToPartsBlockHandler::RunInOneEdit(const EditName& editName) {

@@ -50,7 +50,11 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
   void AddDestination(FCPart* part);
 
   // True when at least one part was written; false when none was ready, the
-  // source could not be read, or the copy was declined or cancelled.
+  // source could not be read, or the copy was declined or cancelled. At an
+  // answer of the host that the copy cannot use (unexpectedAnswer), the copy
+  // stops before writing the part it is at, and that part and the ones after
+  // it get a kUnexpectedAnswer verdict: false, so that the block cancels the
+  // edit; true without an open edit once parts were written, which then stay.
   bool Execute() override;
 
   // Runs the copy in one undo block whose edit is named by `editName` for
@@ -89,8 +93,11 @@ class FCCopyToPartsBlockHandler : public __FCCopyBlockHandler {
 
  private:
   // Judges the part again, shown by the host, and writes it when it is ready
-  // and `write` is set; the verdict says what it found.
-  bool JudgeAndWrite(FCPartLayout& layout, Destination& destination, bool write);
+  // and `write` is set; the verdict says what it found. `wentBack` tells
+  // whether the host went back to its part afterwards.
+  bool JudgeAndWrite(FCPartLayout& layout, Destination& destination, bool write, bool* wentBack);
+  // Stops the copy at the destination `taken[index]`, as Execute says.
+  bool StopAt(const std::vector<Destination*>& taken, int32_t index);
 
   std::vector<Destination> destinations;
   // Set by RunInOneEdit while its edit is named for every part taken.

@@ -75,7 +75,8 @@ bool FCLayoutComparison::Step() {
       if (differs || !StepFreezeSystem()) BeginStage(kMeasures);
       return false;
     case kMeasures:
-      if (differs || !StepMeasure()) BeginStage(kDone);
+      // The write needs every measure, read before its first write.
+      if ((use == kCounting && differs) || !StepMeasure()) BeginStage(kDone);
       return stage == kDone;
     case kDone:
       return true;

@@ -32,9 +32,9 @@ class FCLayoutComparison : public __FCBase {
     // compared up to the first difference, and nothing kept.
     kCounting,
     // For the copy's write, which follows at once: the part's pages, staff
-    // systems and rests kept, and its measures as far as they were compared,
-    // so that the write reads nothing again. Freeze records and measures
-    // are compared only while nothing differs.
+    // systems, rests and measures kept, so that the write reads nothing
+    // again and nothing after its first write. Freeze records are compared
+    // only while nothing differs.
     kForTheWrite,
   };
 
@@ -67,7 +67,7 @@ class FCLayoutComparison : public __FCBase {
   FCMultiMeasureRests rests;
   // kForTheWrite: the part's measure for each source measure by index, as
   // the comparison loaded it (not loaded where the part has none), with the
-  // source's layout fields written in; none beyond where it stopped.
+  // source's layout fields written in.
   std::vector<std::unique_ptr<FCMeasure>> measures;
 
  private:

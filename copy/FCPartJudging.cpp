@@ -9,8 +9,9 @@
 
 namespace {
 
-// What switching the host back to its part costs: the document, then the part.
-constexpr uint32_t kSwitchBackCalls = 2;
+// What switching the host back to its part costs: the document, then the
+// part, then both asked again to see that the host went back.
+constexpr uint32_t kSwitchBackCalls = 4;
 
 std::vector<int16_t> StaffNumbers(const FCSystemStaves& staves) {
   std::vector<int16_t> numbers;
@@ -85,14 +86,16 @@ void FCPartJudging::NoteStep(uint32_t stepStart) {
   if (cost > largestStep) largestStep = cost;
 }
 
-void FCPartJudging::NoSource() {
-  for (Target& target : targets) {
+bool FCPartJudging::KnowTheRestAs(FCPartVerdict::Kind kind) {
+  for (size_t index = nextTarget; index < targets.size(); ++index) {
+    Target& target = targets[index];
     target.verdict = FCPartVerdict();
-    target.verdict.kind = FCPartVerdict::kUnavailable;
+    target.verdict.kind = kind;
     target.known = true;
     target.comparison.reset();
   }
   nextTarget = targets.size();
+  return true;
 }
 
 bool FCPartJudging::Continue(uint32_t budget) {
@@ -117,14 +120,16 @@ bool FCPartJudging::JudgeSlice(uint32_t budget) {
       shown = ReadSource();
       ++steps;
     }
-    if (!shown) {
-      NoSource();
-      return true;
-    }
+    if (!shown) return KnowTheRestAs(FCPartVerdict::kUnavailable);
+    if (layout.unexpectedAnswer) return KnowTheRestAs(FCPartVerdict::kUnexpectedAnswer);
   }
   while (nextTarget < targets.size()) {
     if (!HasRoom(sliceStart, budget, steps)) return false;
-    if (!JudgeTarget(targets[nextTarget], sliceStart, budget, &steps)) return false;
+    bool wentBack = true;
+    const bool judged = JudgeTarget(targets[nextTarget], sliceStart, budget, &steps, &wentBack);
+    // Switching on from a part the host stays on would lose the way back.
+    if (!wentBack) return KnowTheRestAs(FCPartVerdict::kUnexpectedAnswer);
+    if (!judged) return false;
     ++nextTarget;
   }
   return true;
@@ -154,22 +159,25 @@ bool FCPartJudging::ReadSourceInSteps(uint32_t sliceStart, uint32_t budget, int3
   // with the first record read after it.
   for (bool read = false; !read;) {
     if (!HasRoom(sliceStart, budget, *steps)) {
-      switched.SwitchBack();
-      return false;
+      if (switched.SwitchBackChecked()) return false;
+      // A host that stays on the source leaves nothing to judge from.
+      layout.unexpectedAnswer = true;
+      sourceRead = true;
+      return true;
     }
     read = layout.ReadStep(FCPartLayout::kBounded);
     NoteStep(stepStart);
     ++*steps;
     stepStart = hostbridge::CallCount();
   }
-  switched.SwitchBack();
+  if (!switched.SwitchBackChecked()) layout.unexpectedAnswer = true;
   sourceRead = true;
   layout.ListCoveredMeasures(coveredMeasures);
   return true;
 }
 
 bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget,
-                                int32_t* steps) {
+                                int32_t* steps, bool* wentBack) {
   // The part's staves, read afresh in every slice that judges it: a part
   // begun in an earlier slice is judged again when they changed since.
   uint32_t stepStart = hostbridge::CallCount();
@@ -192,6 +200,8 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     ++*steps;
     return true;
   }
+  // An answer the judging cannot use decides the part's verdict at once.
+  const hostbridge::AnswerWatch watch;
   FCSystemStaves staves;
   staves.LoadAllForNumber(0);
   std::vector<int16_t> numbers = StaffNumbers(staves);
@@ -205,13 +215,14 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
     layout.JudgeStaffCounts(staves, target.verdict);
     ++*steps;
   }
+  if (watch.SawUnexpectedAnswer()) target.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
   // Taking up a part where the last slice left it gets nothing on by itself:
   // not counted as a step, so the slice examines at least one measure.
   NoteStep(stepStart);
   if (target.verdict.IsReady() && withMultiMeasureRests && !target.checked) {
     while (target.nextMeasure < coveredMeasures.size()) {
       if (!HasRoom(sliceStart, budget, *steps)) {
-        switched.SwitchBack();
+        *wentBack = switched.SwitchBackChecked();
         return false;
       }
       stepStart = hostbridge::CallCount();
@@ -220,17 +231,21 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
       ++target.nextMeasure;
       NoteStep(stepStart);
       ++*steps;
+      if (watch.SawUnexpectedAnswer()) break;
     }
-    FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
+    if (watch.SawUnexpectedAnswer())
+      target.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+    else
+      FCPartLayout::SetBlockedMeasures(std::move(target.blocked), target.verdict);
     target.blocked.clear();
   }
   target.checked = true;
   if (target.verdict.IsReady() && withEffect) {
     if (target.comparison == nullptr)
       target.comparison.reset(new FCLayoutComparison(layout, FCLayoutComparison::kCounting));
-    while (!target.comparison->IsDone()) {
+    while (!target.comparison->IsDone() && !watch.SawUnexpectedAnswer()) {
       if (!HasRoom(sliceStart, budget, *steps)) {
-        switched.SwitchBack();
+        *wentBack = switched.SwitchBackChecked();
         return false;
       }
       stepStart = hostbridge::CallCount();
@@ -238,10 +253,13 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
       NoteStep(stepStart);
       ++*steps;
     }
-    target.comparison->SetEffect(target.verdict);
+    if (watch.SawUnexpectedAnswer())
+      target.verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+    else
+      target.comparison->SetEffect(target.verdict);
     target.comparison.reset();
   }
-  switched.SwitchBack();
+  *wentBack = switched.SwitchBackChecked();
   target.known = true;
   return true;
 }

@@ -98,14 +98,17 @@ class FCPartJudging : public __FCBase {
   // The whole layout a step at a time, within the slice; false when it
   // paused. `shown` is false when the source would not show.
   bool ReadSourceInSteps(uint32_t sliceStart, uint32_t budget, int32_t* steps, bool* shown);
-  // Judges the target on, within the slice; false when it paused.
-  bool JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget, int32_t* steps);
+  // Judges the target on, within the slice; false when it paused. `wentBack`
+  // tells whether the host went back to its part afterwards.
+  bool JudgeTarget(Target& target, uint32_t sliceStart, uint32_t budget, int32_t* steps,
+                   bool* wentBack);
   // Before a step: whether the slice has room for one more.
   bool HasRoom(uint32_t sliceStart, uint32_t budget, int32_t steps) const;
   void NoteStep(uint32_t stepStart);
-  // Every verdict unavailable and known: nothing can be judged against a
-  // source the host would not show.
-  void NoSource();
+  // Every target not judged yet gets a verdict of this kind and is known
+  // (unavailable: nothing can be judged against a source the host would not
+  // show); true.
+  bool KnowTheRestAs(FCPartVerdict::Kind kind);
 
   FCPart* source = nullptr;  // not owned
   bool withMultiMeasureRests = false;
@@ -124,6 +127,7 @@ class FCPartJudging : public __FCBase {
 // its whole layout), then each part in turn made the host's current part,
 // judged and switched back from. verdicts[i] is for parts[i] (not owned; a
 // null part is unavailable). The host's current part is afterwards the one
-// it was.
+// it was; a host that does not go back leaves the part it stays on, and
+// every part after it, with an unexpected-answer verdict.
 void JudgeParts(FCPart* source, bool withMultiMeasureRests, const std::vector<FCPart*>& parts,
                 std::vector<FCPartVerdict>& verdicts, bool withEffect = false);

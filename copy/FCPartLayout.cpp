@@ -56,14 +56,14 @@ const char* FCPartLayout::ClassName() const { return "FCPartLayout"; }
 void FCPartLayout::Read(FCPart* source, bool withRests) {
   FCPartSwitch switched(*source, FCPartSwitch::kUnchecked);
   ReadCurrentPart(withRests, false);
-  switched.SwitchBack();
+  if (!switched.SwitchBackChecked()) unexpectedAnswer = true;
 }
 
 bool FCPartLayout::ReadSwitched(FCPart* source, bool withRests, bool checksOnly) {
   FCPartSwitch switched(*source, FCPartSwitch::kChecked);
   if (!switched.IsShown()) return false;
   ReadCurrentPart(withRests, checksOnly);
-  switched.SwitchBack();
+  if (!switched.SwitchBackChecked()) unexpectedAnswer = true;
   return true;
 }
 
@@ -74,6 +74,7 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
     }
     return;
   }
+  const hostbridge::AnswerWatch watch;
   withMultiMeasureRests = withRests;
   staves.LoadAllForNumber(0);
   freezeSystems.ClearAll();
@@ -82,14 +83,24 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
     multiMeasureRests.LoadAll();
   else
     multiMeasureRests.ClearAll();
+  unexpectedAnswer = watch.SawUnexpectedAnswer();
 }
 
 void FCPartLayout::BeginReading(bool withRests) {
   withMultiMeasureRests = withRests;
+  unexpectedAnswer = false;
   stage = kStaves;
 }
 
 bool FCPartLayout::ReadStep(Pace pace) {
+  // Each step on its own: other work may meet such answers between steps.
+  const hostbridge::AnswerWatch watch;
+  const bool read = ReadStepOf(pace);
+  if (watch.SawUnexpectedAnswer()) unexpectedAnswer = true;
+  return read;
+}
+
+bool FCPartLayout::ReadStepOf(Pace pace) {
   switch (stage) {
     case kStaves:
       staves.LoadAllForNumber(0);
@@ -209,14 +220,9 @@ void FCPartLayout::FinishReading() {
 }
 
 void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
-  verdict = FCPartVerdict();
-  verdict.sourceStaffCount = staves.GetCount();
-  verdict.partStaffCount = destinationStaves.GetCount();
-  if (verdict.sourceStaffCount != verdict.partStaffCount) {
-    verdict.kind = FCPartVerdict::kStaffCountDiffers;
-    return;
-  }
-  if (!withMultiMeasureRests) return;
+  JudgeStaffCounts(destinationStaves, verdict);
+  if (!verdict.IsReady() || !withMultiMeasureRests) return;
+  const hostbridge::AnswerWatch watch;
   // Each measure once, however many rests cover it; a measure is decided by
   // the first staff with an entry.
   std::set<int32_t> examined;
@@ -225,9 +231,14 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
     const FCMultiMeasureRest* rest = multiMeasureRests.GetItemAt(index);
     if (rest == nullptr) continue;
     int32_t last = 0;
-    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure)
+    for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
       if (examined.insert(measure).second && HasEntries(measure, destinationStaves))
         blocked.insert(measure);
+      if (watch.SawUnexpectedAnswer()) {
+        verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+        return;
+      }
+    }
   }
   verdict.blockedMeasures.assign(blocked.begin(), blocked.end());
   if (!blocked.empty()) verdict.kind = FCPartVerdict::kEntriesUnderRests;
@@ -238,7 +249,9 @@ void FCPartLayout::JudgeStaffCounts(const FCSystemStaves& destinationStaves,
   verdict = FCPartVerdict();
   verdict.sourceStaffCount = staves.GetCount();
   verdict.partStaffCount = destinationStaves.GetCount();
-  if (verdict.sourceStaffCount != verdict.partStaffCount)
+  if (unexpectedAnswer)
+    verdict.kind = FCPartVerdict::kUnexpectedAnswer;
+  else if (verdict.sourceStaffCount != verdict.partStaffCount)
     verdict.kind = FCPartVerdict::kStaffCountDiffers;
 }
 
@@ -276,27 +289,42 @@ void FCPartLayout::CopyLayoutFields(const FCMeasure& source, FCMeasure& destinat
   destination.SetTrailingValue2(source.GetTrailingValue2());
 }
 
-void FCPartLayout::WriteInto(FCCopyRefusals& refused) {
-  {
-    FCPages partPages;
-    partPages.LoadAll();
-    WritePages(partPages, refused);
+bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
+  const hostbridge::AnswerWatch watch;
+  FCPages partPages;
+  partPages.LoadAll();
+  FCMultiMeasureRests partRests;
+  if (withMultiMeasureRests) partRests.LoadAll();
+  // The part's measure under each source measure, loaded or (no such
+  // measure, or number 0) not; in one block.
+  std::vector<FCMeasure> partMeasures(static_cast<size_t>(measures.GetCount()));
+  std::vector<FCMeasure*> kept;
+  kept.reserve(partMeasures.size());
+  for (int32_t index = 0; index < measures.GetCount(); ++index) {
+    const FCMeasure* source = measures.GetItemAt(index);
+    FCMeasure& measure = partMeasures[static_cast<size_t>(index)];
+    if (source != nullptr && source->GetRecordNumber() != 0)
+      measure.Load(source->GetRecordNumber());
+    kept.push_back(&measure);
   }
-  if (withMultiMeasureRests) {
-    FCMultiMeasureRests partRests;
-    partRests.LoadAll();
-    WriteRests(partRests, refused);
-  }
-  WriteMeasures(nullptr, refused);
   FCStaffSystems partSystems;
   partSystems.LoadAll();
+  if (watch.SawUnexpectedAnswer()) return false;
+
+  WritePages(partPages, refused);
+  if (withMultiMeasureRests) WriteRests(partRests, refused);
+  WriteMeasures(kept, refused);
   WriteSystems(partSystems, refused);
+  return true;
 }
 
 void FCPartLayout::WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused) {
   WritePages(part.pages, refused);
   if (withMultiMeasureRests) WriteRests(part.rests, refused);
-  WriteMeasures(&part.measures, refused);
+  std::vector<FCMeasure*> kept;
+  kept.reserve(part.measures.size());
+  for (const std::unique_ptr<FCMeasure>& measure : part.measures) kept.push_back(measure.get());
+  WriteMeasures(kept, refused);
   WriteSystems(part.systems, refused);
 }
 
@@ -314,16 +342,14 @@ void FCPartLayout::WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& re
                   multiMeasureRests.SaveAllUntilRefused());
 }
 
-void FCPartLayout::WriteMeasures(std::vector<std::unique_ptr<FCMeasure>>* kept,
-                                 FCCopyRefusals& refused) {
+void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefusals& refused) {
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
     const uint16_t number = source->GetRecordNumber();
     FCMeasure loaded;
     FCMeasure* destination = nullptr;
-    if (kept != nullptr && static_cast<size_t>(index) < kept->size())
-      destination = (*kept)[static_cast<size_t>(index)].get();
+    if (static_cast<size_t>(index) < kept.size()) destination = kept[static_cast<size_t>(index)];
     if (destination == nullptr) {
       if (number != 0) loaded.Load(number);
       destination = &loaded;

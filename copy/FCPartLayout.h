@@ -40,7 +40,9 @@ class FCPartLayout : public __FCBase {
   // Switches the host to the source part, reads its layout and switches back.
   // Without `withMultiMeasureRests` no rest is read, checked or written. A
   // source outside the host's current document is not switched to: the
-  // current part is read in its place.
+  // current part is read in its place. A read the host answered in a way
+  // the layout cannot use, or a host that does not switch back, leaves
+  // `unexpectedAnswer` set: every verdict is then kUnexpectedAnswer.
   void Read(FCPart* source, bool withMultiMeasureRests);
   // The same, or with `checksOnly` just the staves and rests that the checks
   // need; false, with nothing read, when the host does not switch to the
@@ -57,7 +59,7 @@ class FCPartLayout : public __FCBase {
   // The verdict for the current part: the staff counts, then every measure
   // under the source's multimeasure rests in which the part has an entry, in
   // any layer and on any of its staves, each measure read once however many
-  // rests cover it.
+  // rests cover it; the first unexpected answer ends it (kUnexpectedAnswer).
   void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
 
   // The pieces of Judge in kEveryBlockedMeasure, for judging a part a few
@@ -73,10 +75,12 @@ class FCPartLayout : public __FCBase {
   // measure was examined: `blocked` (sorted here) are those with entries.
   static void SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict);
 
-  // Writes the layout into the current part, reading each kind of the part's
-  // records just before it is written. A refused save ends the writing of
-  // that kind of record only; what was not written goes to `refused`.
-  void WriteInto(FCCopyRefusals& refused);
+  // Writes the layout into the current part. A refused save ends the writing
+  // of that kind of record only; what was not written goes to `refused`.
+  // Everything of the part that the writing needs is read before the first
+  // write: false, with nothing written, when the host answered those reads
+  // in a way the copy cannot use.
+  bool WriteInto(FCCopyRefusals& refused);
   // The same, with the part's records as a comparison for the write read
   // them, all before the first write: nothing is read again.
   void WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused);
@@ -96,20 +100,24 @@ class FCPartLayout : public __FCBase {
   FCFreezeSystems freezeSystems;
   FCMultiMeasureRests multiMeasureRests;
   FCMeasures measures;
+  // The source's read met an answer the layout cannot use.
+  bool unexpectedAnswer = false;
 
  private:
   enum Stage { kStaves, kSystems, kPages, kFreezeSystems, kRests, kMeasures, kRead };
 
   // Reads what is asked for from the host's current part.
   void ReadCurrentPart(bool withRests, bool checksOnly);
+  bool ReadStepOf(Pace pace);
   // The freeze record of the next staff system, or with kBounded a part of
   // the count of measures that its end needs.
   void ReadFreezeStep(Pace pace);
   void FinishReading();
   void WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused);
   void WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& refused);
-  // The part's measures kept by a comparison, by source index, or none.
-  void WriteMeasures(std::vector<std::unique_ptr<FCMeasure>>* kept, FCCopyRefusals& refused);
+  // The part's measures read before, by source index (not owned; none, or
+  // null, for a measure to load now).
+  void WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefusals& refused);
   void WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused);
 
   bool withMultiMeasureRests = false;

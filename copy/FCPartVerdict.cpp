@@ -50,6 +50,9 @@ void FCPartVerdict::Describe(const FCString& sourceName, FCString& text) const {
     case kAlreadyHasLayout:
       DescribeEffect(sourceName, text);
       return;
+    case kUnexpectedAnswer:
+      text.SetUTF16(TextOf(FCText::kUnexpectedAnswer));
+      return;
   }
 }
 
@@ -95,6 +98,9 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       title.SetUTF16(TextOf(FCText::kCantCopyCaption));
       return;
     }
+    case kUnexpectedAnswer:
+      DescribeUnexpectedAnswer(message, title);
+      return;
     case kEntriesUnderRests:
       // One measure: "in measure #13"; more: "in measures 13–16, 41".
       SetText(message,
@@ -103,4 +109,9 @@ void FCPartVerdict::DescribeRefusal(const FCPart& source, FCString& message,
       title.SetUTF16(TextOf(FCText::kRestsErrorCaption));
       return;
   }
+}
+
+void FCPartVerdict::DescribeUnexpectedAnswer(FCString& message, FCString& title) {
+  message.SetUTF16(TextOf(FCText::kUnexpectedAnswerRefusal));
+  title.SetUTF16(TextOf(FCText::kCantCopyCaption));
 }

@@ -25,6 +25,10 @@ class FCPartVerdict : public __FCBase {
     // The copy would change no byte of any record it writes into the part,
     // and would create and delete none: there is nothing to copy.
     kAlreadyHasLayout,
+    // The host answered the part's or the source's reads in a way the
+    // plug-in cannot use (hostbridge::NoteUnexpectedAnswer): the layout
+    // cannot be copied safely.
+    kUnexpectedAnswer,
   };
 
   const char* ClassName() const override;
@@ -36,7 +40,7 @@ class FCPartVerdict : public __FCBase {
 
   // Replaces the text: "ready"; "2 staves (Flute has 1)"; "notes under
   // Flute's multi-measure rests in measures 13–16, 41"; "already has
-  // Flute's layout".
+  // Flute's layout"; "cannot be read: Finale answered unexpectedly".
   void Describe(const FCString& sourceName, FCString& text) const;
   // The same, with what the copy makes of a ready part when the counts are
   // known: "ready: 3 pages, 4 systems (now 5, 6)", "ready: 1 page, 1 system
@@ -44,8 +48,12 @@ class FCPartVerdict : public __FCBase {
   void DescribeEffect(const FCString& sourceName, FCString& text) const;
   // Replaces both with the one-part copy's refusal, for the error box it
   // shows; the source part is asked for its name only when the text names it.
-  // A ready or unavailable verdict empties both.
+  // A ready or unavailable verdict empties both. An unexpected answer gives
+  // the error box every copy shows for one (see DescribeUnexpectedAnswer).
   void DescribeRefusal(const FCPart& source, FCString& message, FCString& title) const;
+  // "Error - Can't Copy": "The layout could not be copied: Finale answered
+  // in a way this plug-in does not expect. Nothing was changed."
+  static void DescribeUnexpectedAnswer(FCString& message, FCString& title);
 
   Kind kind = kReady;
   int32_t sourceStaffCount = 0;

@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "framework/data/FCCollectionData.h"
+#include "host/FinaleHost.h"
 
 namespace {
 
-// As many records as a type can have (16-bit record numbers): a host whose
-// next-record chain runs in a circle is not followed further.
+// As many records as a type can have (16-bit record numbers); walks that do
+// not advance end in the record layer already.
 constexpr int32_t kMaxRecords = 0x10000;
 
 }  // namespace
@@ -29,14 +30,17 @@ bool FCRecordWalk::Step() {
     return false;
   }
   loaded = found == 0 ? scratch->LoadFirst() : scratch->LoadNext();
+  if (loaded && found == kMaxRecords) {
+    // One record more than a type can have: the walk ends, as LoadAll's.
+    hostbridge::NoteUnexpectedAnswer();
+    loaded = false;
+  }
   if (!loaded) {
     done = true;
     return false;
   }
   if (into != nullptr) into->AddCopyOf(*scratch);
   ++found;
-  // The last record a LoadAll would keep: no next-record call after it.
-  if (found == kMaxRecords) done = true;
   return true;
 }
 

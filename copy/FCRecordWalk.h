@@ -1,7 +1,7 @@
 // Steps through the stored records of one type in the host's current part as
 // a collection's LoadAll does (the first record, then each next one, at most
-// 65,536), one record a step, so that a walk over a large part can be spread
-// over several slices. The part must be current whenever a step is taken.
+// 65,536, ending at an answer it cannot use), one record a step, so that a walk over a large part
+// can be spread over several slices. The part must be current whenever a step is taken.
 #pragma once
 
 #include <cstdint>

@@ -18,9 +18,11 @@
 constexpr uint32_t FXT_VERSION = 0x12050000;
 
 // The dialog procedure handed to FX_Dialog: window handle, message, the two
-// message parameters and the window object given to FX_Dialog.
-typedef int32_t(FX_STDCALL* FXDialogProc)(HWND dialog, uint32_t message, uint32_t wParam,
-                                          int32_t lParam, void* windowObject);
+// message parameters and the window object given to FX_Dialog. The message
+// parameters and the result are as wide as a pointer, as Windows' own are:
+// 32 bits in the 32-bit host.
+typedef intptr_t(FX_STDCALL* FXDialogProc)(HWND dialog, uint32_t message, uintptr_t wParam,
+                                           intptr_t lParam, void* windowObject);
 
 // Record store. The address points at the record address words (number, inci;
 // the percent companion record takes three words); the host may rewrite them.
@@ -81,6 +83,24 @@ int32_t EditNestingCount();
 // Calls made into the host since the plug-in was loaded (modulo 2^32): the
 // difference of two readings is what the work between them cost the host.
 uint32_t CallCount();
+
+// Notes a host answer that the plug-in's checks found it cannot use: a record
+// of another size than its kind's, a record walk that does not advance, a
+// frame or layer count no host gives. Work that reads the host compares two
+// readings of the count to tell whether it met one.
+void NoteUnexpectedAnswer();
+// Answers noted since the plug-in was loaded (modulo 2^32).
+uint32_t UnexpectedAnswerCount();
+
+// Tells whether an unexpected answer was noted since the watch was made.
+class AnswerWatch {
+ public:
+  AnswerWatch() : start(UnexpectedAnswerCount()) {}
+  bool SawUnexpectedAnswer() const { return UnexpectedAnswerCount() != start; }
+
+ private:
+  uint32_t start;
+};
 
 // Forgets every lookup and the nesting count, as a fresh load of the plug-in
 // would. The plug-in never calls it; in-process tests do, between host setups.

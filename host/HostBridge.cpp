@@ -95,6 +95,8 @@ HMODULE hostModule = nullptr;
 int32_t editNestingCount = 0;
 // Calls that reached the host; wraps round after 2^32.
 uint32_t hostCallCount = 0;
+// Answers the plug-in could not use; wraps round after 2^32.
+uint32_t unexpectedAnswerCount = 0;
 
 const char kOneSpace[] = " ";
 
@@ -129,27 +131,26 @@ Fn Find(HostFunctionIndex index) {
   return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(address));
 }
 
-// Argument slots are 32 bits wide; 16-bit values travel in the low half.
-inline uint32_t Slot(int16_t value) { return static_cast<uint32_t>(static_cast<int32_t>(value)); }
-inline uint32_t Slot(uint16_t value) { return value; }
-inline uint32_t Slot(int32_t value) { return static_cast<uint32_t>(value); }
-inline uint32_t Slot(const void* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
+// Argument slots are 32 bits wide in the 32-bit host; 16-bit values travel in
+// the low half. A pointer fills its slot, whatever the width.
+inline HostSlot Slot(int16_t value) { return static_cast<uint32_t>(static_cast<int32_t>(value)); }
+inline HostSlot Slot(uint16_t value) { return value; }
+inline HostSlot Slot(int32_t value) { return static_cast<uint32_t>(value); }
+inline HostSlot Slot(const void* pointer) { return reinterpret_cast<HostSlot>(pointer); }
 
 // A 16-bit result is the low half of the 32-bit return value.
 inline int16_t Signed16(int32_t result) { return static_cast<int16_t>(result & 0xFFFF); }
 inline uint16_t Unsigned16(int32_t result) { return static_cast<uint16_t>(result & 0xFFFF); }
 
-typedef int32_t(FX_STDCALL* Fn1)(uint32_t);
-typedef int32_t(FX_STDCALL* Fn2)(uint32_t, uint32_t);
-typedef int32_t(FX_STDCALL* Fn3)(uint32_t, uint32_t, uint32_t);
-typedef int32_t(FX_STDCALL* Fn4)(uint32_t, uint32_t, uint32_t, uint32_t);
-typedef int32_t(FX_STDCALL* Fn5)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-typedef int32_t(FX_STDCALL* Fn6)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-typedef void*(FX_STDCALL* PointerFn1)(uint32_t);
-typedef void*(FX_STDCALL* PointerFn2)(uint32_t, uint32_t);
-typedef void*(FX_STDCALL* PointerFn6)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+typedef int32_t(FX_STDCALL* Fn1)(HostSlot);
+typedef int32_t(FX_STDCALL* Fn2)(HostSlot, HostSlot);
+typedef int32_t(FX_STDCALL* Fn3)(HostSlot, HostSlot, HostSlot);
+typedef int32_t(FX_STDCALL* Fn4)(HostSlot, HostSlot, HostSlot, HostSlot);
+typedef int32_t(FX_STDCALL* Fn5)(HostSlot, HostSlot, HostSlot, HostSlot, HostSlot);
+typedef int32_t(FX_STDCALL* Fn6)(HostSlot, HostSlot, HostSlot, HostSlot, HostSlot, HostSlot);
+typedef void*(FX_STDCALL* PointerFn1)(HostSlot);
+typedef void*(FX_STDCALL* PointerFn2)(HostSlot, HostSlot);
+typedef void*(FX_STDCALL* PointerFn6)(HostSlot, HostSlot, HostSlot, HostSlot, HostSlot, HostSlot);
 
 }  // namespace
 
@@ -393,6 +394,10 @@ namespace hostbridge {
 int32_t EditNestingCount() { return editNestingCount; }
 
 uint32_t CallCount() { return hostCallCount; }
+
+void NoteUnexpectedAnswer() { ++unexpectedAnswerCount; }
+
+uint32_t UnexpectedAnswerCount() { return unexpectedAnswerCount; }
 
 void ResetForTesting() {
   for (HostFunction& function : hostFunctions) {

@@ -1,7 +1,7 @@
 // The few Windows types and calls that the non-UI code needs.
 //
-// In the Windows build this is <windows.h> itself. In the native 32-bit test
-// build the same names are declared here, and the stand-in host (simhost/native)
+// In the Windows build this is <windows.h> itself. In the native test builds
+// (32-bit and 64-bit) the same names are declared here, and the stand-in host (simhost/native)
 // answers GetModuleHandleA and GetProcAddress, so that the host bridge runs
 // unchanged against an in-process host.
 #pragma once
@@ -22,12 +22,13 @@
 
 #else  // native build
 
-#if !defined(__i386__)
-#error \
-    "the native build must be 32-bit (-m32): host records and pointers are those of a 32-bit program"
-#endif
-
+// The host's calling convention in a 32-bit process; a 64-bit process has
+// one convention only.
+#if defined(__i386__)
 #define FX_STDCALL __attribute__((stdcall))
+#else
+#define FX_STDCALL
+#endif
 
 struct HWND__;
 struct HINSTANCE__;
@@ -39,3 +40,7 @@ extern "C" HMODULE GetModuleHandleA(const char* moduleName);
 extern "C" FARPROC GetProcAddress(HMODULE module, const char* procName);
 
 #endif
+
+// One argument slot of a host function: 32 bits wide in the 32-bit host, as
+// wide as a pointer in a 64-bit process, so that a pointer always fits.
+typedef uintptr_t HostSlot;

@@ -64,11 +64,15 @@ constexpr TextEntry kTexts[] = {
     {FCText::kShownPartChanged,
      u"The part shown in the host changed while the question was open, so nothing was copied.\n\n"
      u"Copy again to copy the layout onto the part shown now."},
+    {FCText::kUnexpectedAnswerRefusal,
+     u"The layout could not be copied: Finale answered in a way this plug-in does not expect. "
+     u"Nothing was changed."},
 
     {FCText::kReady, u"ready"},
     {FCText::kStaffCountDiffers, u"{1} ({2} has {3})"},
     {FCText::kEntriesUnderRests, u"notes under {1}'s multi-measure rests in {2}"},
     {FCText::kNotInDocument, u"not in the current document"},
+    {FCText::kUnexpectedAnswer, u"cannot be read: Finale answered unexpectedly"},
     {FCText::kAlreadyHasLayout, u"already has {1}'s layout"},
     {FCText::kReadyWithCounts, u"ready: {1}, {2} {3}"},
     {FCText::kCountsAsNow, u"(as now)"},

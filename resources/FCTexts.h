@@ -61,6 +61,7 @@ enum class FCText : uint16_t {
   // {1} the measures (kRefusedMeasureNumbers).
   kRestsRefusal,
   kShownPartChanged,
+  kUnexpectedAnswerRefusal,
 
   // A verdict on one part of the several-parts dialog.
   kReady,
@@ -69,6 +70,7 @@ enum class FCText : uint16_t {
   // {1} the source, {2} the measures (kMeasureNumbers).
   kEntriesUnderRests,
   kNotInDocument,
+  kUnexpectedAnswer,
   // {1} the source.
   kAlreadyHasLayout,
   // What a copy makes of a ready part: {1} pages, {2} systems (kPages,

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ g++-multilib lib32asan8 lib32ubsan1 googletest
+  cmake make g++ g++-multilib libasan8 libubsan1 lib32asan8 lib32ubsan1 googletest
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth
   imagemagick zip unzip python3

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test of both configurations:
-# native 32-bit under the sanitizers, and the Windows build under Wine.
+# Sets up, builds and runs every test of every configuration: native 32-bit
+# and 64-bit under the sanitizers, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,12 +17,20 @@ echo "build: native 32-bit with sanitizers"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 
+# The same core and tests as x86_64: nothing may hold only where pointers
+# and long are 32 bits wide.
+echo "build: native 64-bit with sanitizers"
+cmake --preset native64 >/dev/null
+cmake --build --preset native64 -j "$jobs"
+
 echo "build: Windows (mingw-w64 i686)"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
 echo "test: native"
 ctest --preset native -j "$jobs"
+echo "test: native 64-bit"
+ctest --preset native64 -j "$jobs"
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "host/Platform.h"
+
 namespace simhost {
 
 struct HostCall {
   std::string function;           // "FX_LoadEData", "GetModuleHandleA", ...
-  std::vector<uint32_t> args;     // the 32-bit argument slots, in order
+  std::vector<HostSlot> args;     // the argument slots, in order (32-bit in the 32-bit host)
   std::string text;               // an 8-bit text argument, when the call has one
   std::u16string text16;          // a UTF-16 text argument, when the call has one
   bool insideEdit = false;        // an edit was open when the call arrived

@@ -13,8 +13,10 @@
 
 namespace simhost {
 
-typedef int32_t(FX_STDCALL* PluginDialogProc)(HWND dialog, uint32_t message, uint32_t wParam,
-                                              int32_t lParam, void* windowObject);
+// The plug-in's dialog procedure: message parameters and result as wide as a
+// pointer, as Windows' own are (32 bits in the 32-bit host).
+typedef intptr_t(FX_STDCALL* PluginDialogProc)(HWND dialog, uint32_t message, uintptr_t wParam,
+                                               intptr_t lParam, void* windowObject);
 
 // A dialog that the plug-in asked for and that is still open.
 struct OpenDialog {

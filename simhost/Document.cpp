@@ -440,8 +440,7 @@ void* DocumentStore::LoadTGF(int16_t slot, int16_t measure, int16_t layer, int32
   PutWord(bytes, kFrameHeaderWord0, 0);
   PutWord(bytes, kFrameSlot, static_cast<uint16_t>(slot));
   PutWord(bytes, kFrameHeaderValue, static_cast<uint16_t>(measure));
-  const uint32_t firstEntry =
-      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(bytes + kFrameHeaderSize));
+  const uint8_t* firstEntry = bytes + kFrameHeaderSize;
   std::memcpy(bytes + kFrameFirstEntry, &firstEntry, sizeof(firstEntry));
   PutWord(bytes, kFrameEntryCount, static_cast<uint16_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i)

@@ -65,9 +65,13 @@ constexpr uint32_t kMeasureVersion30 = 0x12000000;
 constexpr size_t kFrameHeaderWord0 = 0;  // 0; FX_SlotToInst takes it as second argument
 constexpr size_t kFrameSlot = 2;         // the staff slot
 constexpr size_t kFrameHeaderValue = 6;  // the measure number
-constexpr size_t kFrameFirstEntry = 14;  // 32-bit address of the first entry
-constexpr size_t kFrameEntryCount = 18;  // signed 16-bit
-constexpr size_t kFrameHeaderSize = 24;  // the entries follow the header
+constexpr size_t kFrameFirstEntry = 14;  // address of the first entry, as wide as a pointer
+// The 32-bit host's count follows the 4-byte address; a 64-bit build moves it
+// behind the 8-byte one, within the same header.
+constexpr size_t kFrameEntryCount = kFrameFirstEntry + sizeof(void*);  // signed 16-bit
+constexpr size_t kFrameHeaderSize = 24;                                // the entries follow it
+static_assert(sizeof(void*) != 4 || kFrameEntryCount == 18, "the 32-bit host's frame layout");
+static_assert(kFrameEntryCount + 2 <= kFrameHeaderSize, "the count lies within the header");
 constexpr size_t kEntrySize = 146;
 constexpr size_t kEntryNoteCount = 14;  // signed 16-bit
 constexpr size_t kEntryFirstNote = 16;

@@ -1,11 +1,13 @@
 // The host functions, exported under their plain names with the __stdcall
-// convention. Each takes 32-bit argument slots, records the call and lets the
-// model answer it. 16-bit arguments are read from the low half of their slot.
+// convention. Each takes argument slots (32 bits in the 32-bit host, as wide
+// as a pointer in a 64-bit one), records the call and lets the model answer
+// it. 16-bit arguments are read from the low half of their slot.
 #include "simhost/HostExports.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "simhost/SimHost.h"
@@ -21,11 +23,11 @@ namespace {
 using simhost::HostCall;
 using simhost::SimHost;
 
-uint32_t Slot(const void* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
+HostSlot Slot(const void* pointer) { return reinterpret_cast<HostSlot>(pointer); }
+// A 32-bit value in the low half of its slot, as the host received it.
+HostSlot Slot(int32_t value) { return static_cast<uint32_t>(value); }
 
-void Record(const char* function, std::vector<uint32_t> args, std::string text = {},
+void Record(const char* function, std::vector<HostSlot> args, std::string text = {},
             std::u16string text16 = {}, std::vector<uint16_t> address = {}) {
   HostCall call;
   call.function = function;
@@ -60,234 +62,298 @@ std::u16string Widen(const std::string& text) {
   return wide;
 }
 
-int16_t Low16(uint32_t slot) { return static_cast<int16_t>(slot & 0xFFFF); }
-uint16_t LowU16(uint32_t slot) { return static_cast<uint16_t>(slot & 0xFFFF); }
-HWND Window(uint32_t slot) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(slot)); }
-void* Pointer(uint32_t slot) { return reinterpret_cast<void*>(static_cast<uintptr_t>(slot)); }
+int16_t Low16(HostSlot slot) { return static_cast<int16_t>(slot & 0xFFFF); }
+uint16_t LowU16(HostSlot slot) { return static_cast<uint16_t>(slot & 0xFFFF); }
+// A 32-bit value argument, from the low half of a wider slot.
+int32_t Value(HostSlot slot) { return static_cast<int32_t>(static_cast<uint32_t>(slot)); }
+HWND Window(HostSlot slot) { return reinterpret_cast<HWND>(slot); }
+void* Pointer(HostSlot slot) { return reinterpret_cast<void*>(slot); }
+
+// The host's answer to the call just logged: the model's, unless a test's
+// hooks refuse the call before the model acts or change the answer after.
+template <typename Result>
+intptr_t AsSlotValue(Result result) {
+  if constexpr (std::is_pointer_v<Result>)
+    return reinterpret_cast<intptr_t>(result);
+  else
+    return static_cast<intptr_t>(result);
+}
+
+template <typename Result>
+Result FromSlotValue(intptr_t value) {
+  if constexpr (std::is_pointer_v<Result>)
+    return reinterpret_cast<Result>(value);
+  else
+    return static_cast<Result>(value);
+}
+
+template <typename Result, typename Model>
+Result Answer(Model model) {
+  SimHost& host = SimHost::Get();
+  if (!host.HasAnswerHooks()) return model();
+  // A copy: the model may log calls of its own (a dialog's messages).
+  const HostCall call = host.Log().Calls().back();
+  if (host.RefusesCall(call)) return Result{};
+  return FromSlotValue<Result>(host.Answer(call, AsSlotValue(model())));
+}
 
 }  // namespace
 
 // Record store -----------------------------------------------------------------
 
-HOST_EXPORT int32_t FX_STDCALL FX_LoadEData(uint32_t tag, void* address, void* buffer,
-                                            int32_t* size, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_LoadEData(HostSlot tag, void* address, void* buffer,
+                                            int32_t* size, HostSlot version) {
   Record("FX_LoadEData", {tag, Slot(address), Slot(buffer), Slot(size), version}, {}, {},
          AddressWords(tag, address));
-  return SimHost::Get().Documents().LoadEData(tag, address, buffer, size, version);
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().LoadEData(tag, address, buffer, size, version); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SaveEData(uint32_t tag, void* address, const void* data,
-                                            int32_t size, uint32_t version) {
-  Record("FX_SaveEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version}, {},
-         {}, AddressWords(tag, address));
-  return SimHost::Get().Documents().SaveEData(tag, address, data, size, version);
+HOST_EXPORT int32_t FX_STDCALL FX_SaveEData(HostSlot tag, void* address, const void* data,
+                                            int32_t size, HostSlot version) {
+  Record("FX_SaveEData", {tag, Slot(address), Slot(data), Slot(size), version}, {}, {},
+         AddressWords(tag, address));
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().SaveEData(tag, address, data, size, version); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_CreateEData(uint32_t tag, void* address, const void* data,
-                                              int32_t size, uint32_t version) {
-  Record("FX_CreateEData", {tag, Slot(address), Slot(data), static_cast<uint32_t>(size), version},
-         {}, {}, AddressWords(tag, address));
-  return SimHost::Get().Documents().CreateEData(tag, address, data, size, version);
+HOST_EXPORT int32_t FX_STDCALL FX_CreateEData(HostSlot tag, void* address, const void* data,
+                                              int32_t size, HostSlot version) {
+  Record("FX_CreateEData", {tag, Slot(address), Slot(data), Slot(size), version}, {}, {},
+         AddressWords(tag, address));
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().CreateEData(tag, address, data, size, version); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_DeleteEData(uint32_t tag, void* address, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_DeleteEData(HostSlot tag, void* address, HostSlot version) {
   Record("FX_DeleteEData", {tag, Slot(address), version}, {}, {}, AddressWords(tag, address));
-  return SimHost::Get().Documents().DeleteEData(tag, address, version);
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().DeleteEData(tag, address, version); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_NextEData(uint32_t tag, void* address, uint32_t zero1,
-                                            uint32_t zero2, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_NextEData(HostSlot tag, void* address, HostSlot zero1,
+                                            HostSlot zero2, HostSlot version) {
   Record("FX_NextEData", {tag, Slot(address), zero1, zero2, version}, {}, {},
          AddressWords(tag, address));
-  return SimHost::Get().Documents().NextEData(tag, address, version);
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().NextEData(tag, address, version); });
 }
 
 // Dialog service -----------------------------------------------------------------
 
-HOST_EXPORT int32_t FX_STDCALL FX_Dialog(uint32_t resourceID, uint32_t dialogProc, uint32_t owner,
-                                         uint32_t zero, uint32_t windowObject, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_Dialog(HostSlot resourceID, HostSlot dialogProc, HostSlot owner,
+                                         HostSlot zero, HostSlot windowObject, HostSlot version) {
   Record("FX_Dialog", {resourceID, dialogProc, owner, zero, windowObject, version});
-  simhost::PluginDialogProc proc = reinterpret_cast<simhost::PluginDialogProc>(
-      reinterpret_cast<void (*)()>(static_cast<uintptr_t>(dialogProc)));
-  return SimHost::Get().Dialogs().Dialog(Low16(resourceID), proc, Window(owner),
-                                         Pointer(windowObject));
+  return Answer<int32_t>([&] {
+    simhost::PluginDialogProc proc =
+        reinterpret_cast<simhost::PluginDialogProc>(reinterpret_cast<void (*)()>(dialogProc));
+    return SimHost::Get().Dialogs().Dialog(Low16(resourceID), proc, Window(owner),
+                                           Pointer(windowObject));
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_EndDialog(uint32_t dialog, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_EndDialog(HostSlot dialog, HostSlot version) {
   Record("FX_EndDialog", {dialog, version});
-  SimHost::Get().Dialogs().EndDialog(Window(dialog));
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Dialogs().EndDialog(Window(dialog));
+    return 0;
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_EnableDlgItem(uint32_t dialog, uint32_t controlID,
-                                                uint32_t enable, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_EnableDlgItem(HostSlot dialog, HostSlot controlID,
+                                                HostSlot enable, HostSlot version) {
   Record("FX_EnableDlgItem", {dialog, controlID, enable, version});
-  return SimHost::Get().Dialogs().EnableItem(Window(dialog), Low16(controlID),
-                                             static_cast<int32_t>(enable));
+  return Answer<int32_t>([&] {
+    return SimHost::Get().Dialogs().EnableItem(Window(dialog), Low16(controlID), Value(enable));
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetDlgItemVal(uint32_t dialog, uint32_t controlID,
-                                                uint32_t valueKind, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetDlgItemVal(HostSlot dialog, HostSlot controlID,
+                                                HostSlot valueKind, HostSlot version) {
   Record("FX_GetDlgItemVal", {dialog, controlID, valueKind, version});
-  return SimHost::Get().Dialogs().GetItemValue(Window(dialog), Low16(controlID),
-                                               static_cast<int32_t>(valueKind));
+  return Answer<int32_t>([&] {
+    return SimHost::Get().Dialogs().GetItemValue(Window(dialog), Low16(controlID),
+                                                 Value(valueKind));
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SetDlgItemVal(uint32_t dialog, uint32_t controlID,
-                                                uint32_t valueKind, uint32_t value,
-                                                uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_SetDlgItemVal(HostSlot dialog, HostSlot controlID,
+                                                HostSlot valueKind, HostSlot value,
+                                                HostSlot version) {
   Record("FX_SetDlgItemVal", {dialog, controlID, valueKind, value, version});
-  return SimHost::Get().Dialogs().SetItemValue(Window(dialog), Low16(controlID),
-                                               static_cast<int32_t>(valueKind),
-                                               static_cast<int32_t>(value));
+  return Answer<int32_t>([&] {
+    return SimHost::Get().Dialogs().SetItemValue(Window(dialog), Low16(controlID), Value(valueKind),
+                                                 Value(value));
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetDlgString(uint32_t dialog, uint32_t controlID, char* buffer,
-                                               uint32_t capacity, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetDlgString(HostSlot dialog, HostSlot controlID, char* buffer,
+                                               HostSlot capacity, HostSlot version) {
   Record("FX_GetDlgString", {dialog, controlID, Slot(buffer), capacity, version});
-  SimHost::Get().Dialogs().GetItemText(Window(dialog), Low16(controlID), buffer,
-                                       static_cast<int32_t>(capacity));
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Dialogs().GetItemText(Window(dialog), Low16(controlID), buffer, Value(capacity));
+    return 0;
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetDlgString_UTF16(uint32_t dialog, uint32_t controlID,
-                                                     char16_t* buffer, uint32_t capacity,
-                                                     uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetDlgString_UTF16(HostSlot dialog, HostSlot controlID,
+                                                     char16_t* buffer, HostSlot capacity,
+                                                     HostSlot version) {
   Record("FX_GetDlgString_UTF16", {dialog, controlID, Slot(buffer), capacity, version});
-  SimHost::Get().Dialogs().GetItemTextUTF16(Window(dialog), Low16(controlID), buffer,
-                                            static_cast<int32_t>(capacity));
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Dialogs().GetItemTextUTF16(Window(dialog), Low16(controlID), buffer,
+                                              Value(capacity));
+    return 0;
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SetDlgString(uint32_t dialog, uint32_t controlID,
-                                               const char* text, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_SetDlgString(HostSlot dialog, HostSlot controlID,
+                                               const char* text, HostSlot version) {
   Record("FX_SetDlgString", {dialog, controlID, Slot(text), version}, Narrow(text));
-  return SimHost::Get().Dialogs().SetItemText(Window(dialog), Low16(controlID), text);
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Dialogs().SetItemText(Window(dialog), Low16(controlID), text); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SetDlgString_UTF16(uint32_t dialog, uint32_t controlID,
-                                                     const char16_t* text, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_SetDlgString_UTF16(HostSlot dialog, HostSlot controlID,
+                                                     const char16_t* text, HostSlot version) {
   Record("FX_SetDlgString_UTF16", {dialog, controlID, Slot(text), version}, {}, Wide(text));
-  return SimHost::Get().Dialogs().SetItemTextUTF16(Window(dialog), Low16(controlID), text);
+  return Answer<int32_t>([&] {
+    return SimHost::Get().Dialogs().SetItemTextUTF16(Window(dialog), Low16(controlID), text);
+  });
 }
 
-HOST_EXPORT HWND FX_STDCALL FX_GetCurrentWindow(uint32_t version) {
+HOST_EXPORT HWND FX_STDCALL FX_GetCurrentWindow(HostSlot version) {
   Record("FX_GetCurrentWindow", {version});
-  return SimHost::Get().Dialogs().CurrentWindow();
+  return Answer<HWND>([&] { return SimHost::Get().Dialogs().CurrentWindow(); });
 }
 
 // Edit transaction ---------------------------------------------------------------
 
-HOST_EXPORT int32_t FX_STDCALL FX_StartFinaleEdit(const char* name, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_StartFinaleEdit(const char* name, HostSlot version) {
   Record("FX_StartFinaleEdit", {Slot(name), version}, Narrow(name));
-  return SimHost::Get().Edits().Start(Widen(Narrow(name)));
+  return Answer<int32_t>([&] { return SimHost::Get().Edits().Start(Widen(Narrow(name))); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_StartFinaleEdit_UTF16(const char16_t* name, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_StartFinaleEdit_UTF16(const char16_t* name, HostSlot version) {
   Record("FX_StartFinaleEdit_UTF16", {Slot(name), version}, {}, Wide(name));
-  return SimHost::Get().Edits().Start(Wide(name));
+  return Answer<int32_t>([&] { return SimHost::Get().Edits().Start(Wide(name)); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_EndFinaleEdit(uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_EndFinaleEdit(HostSlot version) {
   Record("FX_EndFinaleEdit", {version});
-  return SimHost::Get().Edits().End();
+  return Answer<int32_t>([&] { return SimHost::Get().Edits().End(); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_CancelFinaleEdit(uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_CancelFinaleEdit(HostSlot version) {
   Record("FX_CancelFinaleEdit", {version});
-  SimHost::Get().Edits().Cancel();
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Edits().Cancel();
+    return 0;
+  });
 }
 
 // Document, parts and view -------------------------------------------------------
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetCurrentEnigmaDocument(uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetCurrentEnigmaDocument(HostSlot version) {
   Record("FX_GetCurrentEnigmaDocument", {version});
-  return SimHost::Get().Documents().CurrentDocumentNumber();
+  return Answer<int32_t>([&] { return SimHost::Get().Documents().CurrentDocumentNumber(); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetCurrentPartID(uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetCurrentPartID(HostSlot version) {
   Record("FX_GetCurrentPartID", {version});
-  return SimHost::Get().Documents().CurrentPartID();
+  return Answer<int32_t>([&] { return SimHost::Get().Documents().CurrentPartID(); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SetCurrentPartID(uint32_t partID, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_SetCurrentPartID(HostSlot partID, HostSlot version) {
   Record("FX_SetCurrentPartID", {partID, version});
-  return SimHost::Get().Documents().SetCurrentPartID(LowU16(partID));
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().SetCurrentPartID(LowU16(partID)); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SetCurrentPartInView(uint32_t partID, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_SetCurrentPartInView(HostSlot partID, HostSlot version) {
   Record("FX_SetCurrentPartInView", {partID, version});
-  SimHost::Get().Documents().SetCurrentPartInView(LowU16(partID));
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Documents().SetCurrentPartInView(LowU16(partID));
+    return 0;
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetNextPartID(uint32_t partID, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetNextPartID(HostSlot partID, HostSlot version) {
   Record("FX_GetNextPartID", {partID, version});
-  return SimHost::Get().Documents().NextPartID(LowU16(partID));
+  return Answer<int32_t>([&] { return SimHost::Get().Documents().NextPartID(LowU16(partID)); });
 }
 
-HOST_EXPORT const char* FX_STDCALL FX_GetPartName(uint32_t partID, uint32_t version) {
+HOST_EXPORT const char* FX_STDCALL FX_GetPartName(HostSlot partID, HostSlot version) {
   Record("FX_GetPartName", {partID, version});
-  return SimHost::Get().Documents().PartName(LowU16(partID));
+  return Answer<const char*>([&] { return SimHost::Get().Documents().PartName(LowU16(partID)); });
 }
 
-HOST_EXPORT const char16_t* FX_STDCALL FX_GetPartName_UTF16(uint32_t partID, uint32_t version) {
+HOST_EXPORT const char16_t* FX_STDCALL FX_GetPartName_UTF16(HostSlot partID, HostSlot version) {
   Record("FX_GetPartName_UTF16", {partID, version});
-  return SimHost::Get().Documents().PartNameUTF16(LowU16(partID));
+  return Answer<const char16_t*>(
+      [&] { return SimHost::Get().Documents().PartNameUTF16(LowU16(partID)); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_UpdateLayout(uint32_t one, uint32_t zero, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_UpdateLayout(HostSlot one, HostSlot zero, HostSlot version) {
   Record("FX_UpdateLayout", {one, zero, version});
-  return SimHost::Get().Edits().UpdateLayout(static_cast<int32_t>(one), static_cast<int32_t>(zero));
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Edits().UpdateLayout(Value(one), Value(zero)); });
 }
 
 HOST_EXPORT int32_t FX_STDCALL FX_GetCurERegions(void* region1, void* region2, void* region3,
-                                                 uint32_t version) {
+                                                 HostSlot version) {
   Record("FX_GetCurERegions", {Slot(region1), Slot(region2), Slot(region3), version});
-  return SimHost::Get().Edits().GetCurrentRegions(region1, region2, region3);
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Edits().GetCurrentRegions(region1, region2, region3); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_RedrawMusic(void* region, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_RedrawMusic(void* region, HostSlot version) {
   Record("FX_RedrawMusic", {Slot(region), version});
-  SimHost::Get().Edits().RedrawMusic(region);
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Edits().RedrawMusic(region);
+    return 0;
+  });
 }
 
 // Note-entry frames --------------------------------------------------------------
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetMaxLayers(uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetMaxLayers(HostSlot version) {
   Record("FX_GetMaxLayers", {version});
-  return SimHost::Get().Documents().MaxLayers();
+  return Answer<int32_t>([&] { return SimHost::Get().Documents().MaxLayers(); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_GetShowLayer(uint32_t layer, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_GetShowLayer(HostSlot layer, HostSlot version) {
   Record("FX_GetShowLayer", {layer, version});
-  return SimHost::Get().Documents().ShowLayer(Low16(layer));
+  return Answer<int32_t>([&] { return SimHost::Get().Documents().ShowLayer(Low16(layer)); });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_InstToSlot(uint32_t staff, uint32_t zero, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_InstToSlot(HostSlot staff, HostSlot zero, HostSlot version) {
   Record("FX_InstToSlot", {staff, zero, version});
-  return SimHost::Get().Documents().InstToSlot(Low16(staff));
+  return Answer<int32_t>([&] { return SimHost::Get().Documents().InstToSlot(Low16(staff)); });
 }
 
-HOST_EXPORT void* FX_STDCALL FX_LoadTGF(uint32_t zero, uint32_t slot, uint32_t measure,
-                                        uint32_t layer, uint32_t loadFlag, uint32_t version) {
+HOST_EXPORT void* FX_STDCALL FX_LoadTGF(HostSlot zero, HostSlot slot, HostSlot measure,
+                                        HostSlot layer, HostSlot loadFlag, HostSlot version) {
   Record("FX_LoadTGF", {zero, slot, measure, layer, loadFlag, version});
-  return SimHost::Get().Documents().LoadTGF(Low16(slot), Low16(measure), Low16(layer),
-                                            static_cast<int32_t>(loadFlag));
+  return Answer<void*>([&] {
+    return SimHost::Get().Documents().LoadTGF(Low16(slot), Low16(measure), Low16(layer),
+                                              Value(loadFlag));
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_FreeTGF(void* frame, uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_FreeTGF(void* frame, HostSlot version) {
   Record("FX_FreeTGF", {Slot(frame), version});
-  SimHost::Get().Documents().FreeTGF(frame);
-  return 0;
+  return Answer<int32_t>([&] {
+    SimHost::Get().Documents().FreeTGF(frame);
+    return 0;
+  });
 }
 
-HOST_EXPORT int32_t FX_STDCALL FX_SlotToInst(uint32_t slotWord, uint32_t headerWord,
-                                             uint32_t version) {
+HOST_EXPORT int32_t FX_STDCALL FX_SlotToInst(HostSlot slotWord, HostSlot headerWord,
+                                             HostSlot version) {
   Record("FX_SlotToInst", {slotWord, headerWord, version});
-  return SimHost::Get().Documents().SlotToInst(Low16(slotWord), Low16(headerWord));
+  return Answer<int32_t>(
+      [&] { return SimHost::Get().Documents().SlotToInst(Low16(slotWord), Low16(headerWord)); });
 }
 
 // The export table ---------------------------------------------------------------

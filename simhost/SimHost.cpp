@@ -18,6 +18,8 @@ void SimHost::Reset() {
   moduleName_ = "FINALE.EXE";
   missing_.clear();
   ThrowAt("", 0);
+  refuseHook_ = nullptr;
+  answerHook_ = nullptr;
 }
 
 void SimHost::SetMissing(const std::string& function, bool missing) {

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "simhost/CallLog.h"
 #include "simhost/DialogService.h"
@@ -53,6 +55,23 @@ class SimHost {
   // Each host function tells the host it was called.
   void Called(const std::string& function);
 
+  // Lets a test play a host that answers as it likes, at every host call
+  // once it is logged: before the model acts on it, a refusal answers it
+  // with 0 (a null pointer) and the model does nothing; after the model
+  // answered, the answer hook may replace the result (a pointer as its
+  // integer value) and change what the call's arguments point at. Reset
+  // forgets both.
+  typedef std::function<bool(const HostCall& call)> RefuseHook;
+  typedef std::function<void(const HostCall& call, intptr_t* result)> AnswerHook;
+  void SetRefuseHook(RefuseHook hook) { refuseHook_ = std::move(hook); }
+  void SetAnswerHook(AnswerHook hook) { answerHook_ = std::move(hook); }
+  bool HasAnswerHooks() const { return refuseHook_ || answerHook_; }
+  bool RefusesCall(const HostCall& call) const { return refuseHook_ && refuseHook_(call); }
+  intptr_t Answer(const HostCall& call, intptr_t result) const {
+    if (answerHook_) answerHook_(call, &result);
+    return result;
+  }
+
  private:
   SimHost() = default;
 
@@ -64,6 +83,8 @@ class SimHost {
   std::set<std::string> missing_;
   std::string throwingFunction_;
   int callsBeforeThrow_ = 0;
+  RefuseHook refuseHook_;
+  AnswerHook answerHook_;
 };
 
 }  // namespace simhost

@@ -14,11 +14,15 @@ uint32_t NarrowLength(const char* text) {
   return n;
 }
 
-uint32_t UTF16Length(const char16_t* text) {
+template <typename Unit>
+uint32_t LengthWithin(const Unit* text, uint32_t limit) {
   uint32_t n = 0;
-  while (text[n] != 0) ++n;
+  while (n < limit && text[n] != 0) ++n;
   return n;
 }
+
+// The first half of a surrogate pair: U+D800 to U+DBFF.
+bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
 
@@ -53,24 +57,39 @@ void FCString::SetCString(const char* text) {
     capacity = 0;
     return;
   }
-  const uint32_t n = NarrowLength(text);
+  SetCString(text, UINT32_MAX);
+}
+
+void FCString::SetUTF16(const char16_t* text) { SetUTF16(text, UINT32_MAX); }
+
+void FCString::SetCString(const char* text, uint32_t limit) {
+  if (text == nullptr) {
+    SetCString("");
+    return;
+  }
+  const uint32_t n = LengthWithin(text, limit);
   ExpandBuffer(n);
   for (uint32_t i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(text[i]);
   buffer[n] = 0;
   length = n;
 }
 
-void FCString::SetUTF16(const char16_t* text) {
+void FCString::SetUTF16(const char16_t* text, uint32_t limit) {
   if (text == nullptr) {
     SetCString("");
     return;
   }
-  const uint32_t n = UTF16Length(text);
+  uint32_t n = LengthWithin(text, limit);
+  if (n == limit) n = CutBetweenCodePoints(text, n);
   char16_t* replaced = Grow(n);
   for (uint32_t i = 0; i < n; ++i) buffer[i] = text[i];
   buffer[n] = 0;
   length = n;
   delete[] replaced;
+}
+
+uint32_t FCString::CutBetweenCodePoints(const char16_t* units, uint32_t count) {
+  return count > 0 && IsLeadSurrogate(units[count - 1]) ? count - 1 : count;
 }
 
 void FCString::SetString(const FCString& other) {

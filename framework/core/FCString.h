@@ -35,6 +35,17 @@ class FCString : public __FCBase {
   void SetCString(const char* text);
   // A null text gives the empty text.
   void SetUTF16(const char16_t* text);
+  // The same for a text in someone else's buffer of `limit` units (bytes),
+  // which need not hold a terminator: read up to the first 0 or the limit,
+  // whichever comes first. A null text gives the empty text. A UTF-16 text
+  // cut at the limit is cut between code points.
+  void SetCString(const char* text, uint32_t limit);
+  void SetUTF16(const char16_t* text, uint32_t limit);
+
+  // How many of the first `count` units of `units` to keep so that a text cut
+  // there does not end in the first half of a surrogate pair: `count`, or one
+  // less.
+  static uint32_t CutBetweenCodePoints(const char16_t* units, uint32_t count);
   void SetString(const FCString& other);
   // Decimal text as "%d" writes it.
   void SetInteger(int32_t value);

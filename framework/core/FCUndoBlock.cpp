@@ -53,8 +53,9 @@ bool FCUndoBlock::Run(__FCUndoBlockHandler* handler, const FCString* name) {
   } else {
     char16_t units[kEditNameUnits];
     uint32_t n = name->GetLength();
-    if (n > kEditNameUnits - 1) n = kEditNameUnits - 1;
     const char16_t* text = name->GetUTF16();
+    // A name cut at the host's limit keeps whole characters.
+    if (n > kEditNameUnits - 1) n = FCString::CutBetweenCodePoints(text, kEditNameUnits - 1);
     for (uint32_t i = 0; i < n; ++i) units[i] = text[i];
     units[n] = 0;
     finish.requested = true;

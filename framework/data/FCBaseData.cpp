@@ -27,8 +27,8 @@ void __FCBaseData::PresetLoaded(uint8_t* own, uint32_t size) {
 // __FCOther ---------------------------------------------------------------------
 
 bool __FCOther::Save() {
-  if (loadedSize == 0) return false;
-  return FX_SaveEData(GetTag(), &address, data, static_cast<int32_t>(GetLoadedSize()),
+  if (!HoldsWholeRecord()) return false;
+  return FX_SaveEData(GetTag(), &address, data, static_cast<int32_t>(GetDataSize()),
                       GetDataVersion()) != 0;
 }
 
@@ -36,33 +36,51 @@ bool __FCOther::DeleteData() { return FX_DeleteEData(GetTag(), &address, GetData
 
 bool __FCOther::DeepDeleteData() { return DeleteData(); }
 
+namespace {
+
+// Record addresses in the host's order: by record number, then by inci.
+uint32_t OrderOf(const __FCOther::RecordAddress& address) {
+  return (static_cast<uint32_t>(address.number) << 16) | static_cast<uint16_t>(address.inci);
+}
+
+}  // namespace
+
 bool __FCOther::LoadNext() {
   const RecordAddress position = address;
   if (FX_NextEData(GetTag(), &address, 0, 0, GetDataVersion()) == 0) return false;
-  // A host that names the same address again has no next record: stepping on
-  // would walk in a circle.
-  if (address.number == position.number && address.inci == position.inci) return false;
-  return LoadCurrent();
+  // A next record at or before the present one would walk in a circle.
+  if (OrderOf(address) <= OrderOf(position)) {
+    address = position;
+    hostbridge::NoteUnexpectedAnswer();
+    return false;
+  }
+  const LoadAnswer answer = LoadFromHost();
+  // A record the host names and then will not hand over: the walk cannot go
+  // past it, and the records behind it stay out of reach.
+  if (answer == LoadAnswer::kRefused) hostbridge::NoteUnexpectedAnswer();
+  return answer == LoadAnswer::kLoaded;
 }
 
-bool __FCOther::LoadCurrent() {
+bool __FCOther::LoadCurrent() { return LoadFromHost() == LoadAnswer::kLoaded; }
+
+__FCOther::LoadAnswer __FCOther::LoadFromHost() {
   if (data != nullptr && ReallocatesOnLoad()) {
     ReleaseBuffer();
     data = nullptr;
     loadedSize = 0;
   }
   if (data == nullptr) data = AllocateBuffer();
-  const int32_t capacity = static_cast<int32_t>(GetDataSize());
-  int32_t size = capacity;
-  // A size beyond the buffer is no record this object holds: saving it would
-  // send bytes from outside the object.
-  if (FX_LoadEData(GetTag(), &address, data, &size, GetDataVersion()) != 0 && size >= 0 &&
-      size <= capacity) {
-    loadedSize = static_cast<uint32_t>(size);
-    return true;
-  }
+  const int32_t recordSize = static_cast<int32_t>(GetDataSize());
+  int32_t size = recordSize;
   loadedSize = 0;
-  return false;
+  if (FX_LoadEData(GetTag(), &address, data, &size, GetDataVersion()) == 0)
+    return LoadAnswer::kRefused;
+  if (size != recordSize) {
+    hostbridge::NoteUnexpectedAnswer();
+    return LoadAnswer::kUnusable;
+  }
+  loadedSize = static_cast<uint32_t>(recordSize);
+  return LoadAnswer::kLoaded;
 }
 
 // __FCNoInciOther -----------------------------------------------------------------
@@ -87,9 +105,9 @@ bool __FCNoInciOther::SaveAs(uint16_t number) {
 bool __FCNoInciOther::DeepSaveAs(uint16_t number) { return SaveAs(number); }
 
 bool __FCNoInciOther::SaveNew() {
-  if (loadedSize == 0) return false;
+  if (!HoldsWholeRecord()) return false;
   SetRecordAddress(0xFFFF, -1);
-  return FX_CreateEData(GetTag(), &address, data, static_cast<int32_t>(GetLoadedSize()),
+  return FX_CreateEData(GetTag(), &address, data, static_cast<int32_t>(GetDataSize()),
                         GetDataVersion()) != 0;
 }
 
@@ -110,8 +128,8 @@ bool __FCInciOther::Load(uint16_t number, int16_t inci) {
 }
 
 bool __FCInciOther::SaveNewInci(uint16_t number) {
-  if (loadedSize == 0) return false;
+  if (!HoldsWholeRecord()) return false;
   SetRecordAddress(number, -1);
-  return FX_CreateEData(GetTag(), &address, data, static_cast<int32_t>(GetLoadedSize()),
+  return FX_CreateEData(GetTag(), &address, data, static_cast<int32_t>(GetDataSize()),
                         GetDataVersion()) != 0;
 }

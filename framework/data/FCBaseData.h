@@ -7,6 +7,7 @@
 // override by slot.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/FCBase.h"
@@ -67,8 +68,12 @@ class __FCOther : public __FCBaseData {
     int16_t inci = 0;
   };
   static_assert(sizeof(RecordAddress) == 4, "the host reads two 16-bit words");
+  static_assert(offsetof(RecordAddress, number) == 0 && offsetof(RecordAddress, inci) == 2,
+                "record number first, then inci");
 
-  // Writes the loaded record under the object's address; false when not loaded.
+  // Writes the loaded record under the object's address; false when not
+  // loaded, or loaded in another size than GetDataSize now gives (a measure
+  // loaded in the other layout): no record is written in a size not its kind's.
   virtual bool Save();
   // Loads again from the present address; false when not loaded.
   virtual bool Reload() = 0;
@@ -78,13 +83,18 @@ class __FCOther : public __FCBaseData {
   // Loads the first stored record of the type.
   virtual bool LoadFirst() = 0;
   // Steps the address to the next stored record and loads it; at the end
-  // false with the loaded size left as it was. A host answer that leaves the
-  // address where it was counts as the end.
+  // false with the loaded size left as it was. The next address must come
+  // after the present one (record number, then inci): an answer that does
+  // not advance, or a named record that does not load, is an unexpected
+  // answer (hostbridge::NoteUnexpectedAnswer) and ends the walk, with the
+  // address put back where it was for an answer that did not advance.
   virtual bool LoadNext();
 
   // Loads from the present address: on failure the object is not loaded but
-  // keeps its address and its data pointer. A loaded size that the host gives
-  // as negative or beyond the record size is a failed load.
+  // keeps its address and its data pointer. A record the host hands over in
+  // another size than GetDataSize is a failed load and an unexpected answer:
+  // fewer bytes would leave the rest of the buffer from an earlier record,
+  // more would lie outside the object.
   bool LoadCurrent();
 
   const RecordAddress& GetRecordAddress() const { return address; }
@@ -97,7 +107,18 @@ class __FCOther : public __FCBaseData {
  protected:
   __FCOther() = default;
 
+  // The loaded record has its kind's full size, the one size it is written in.
+  bool HoldsWholeRecord() const { return loadedSize != 0 && loadedSize == GetDataSize(); }
+
   RecordAddress address;
+
+ private:
+  enum class LoadAnswer {
+    kLoaded,
+    kRefused,   // the host answered that it has no such record
+    kUnusable,  // the host answered with a record this object cannot hold
+  };
+  LoadAnswer LoadFromHost();
 };
 
 // Records addressed by number alone; the inci is always 0.
@@ -114,7 +135,8 @@ class __FCNoInciOther : public __FCOther {
   virtual bool SaveAs(uint16_t number);
   virtual bool DeepSaveAs(uint16_t number);
   // Creates a new record from the loaded bytes under the address 0xFFFF,
-  // 0xFFFF; the object keeps the address the host writes back.
+  // 0xFFFF; the object keeps the address the host writes back. Refused as
+  // Save is.
   virtual bool SaveNew();
   virtual uint16_t GetRecordNumber() const;
 
@@ -131,6 +153,7 @@ class __FCInciOther : public __FCOther {
 
   virtual bool Load(uint16_t number, int16_t inci);
   // Creates a new record under that number; the host assigns the inci.
+  // Refused as Save is.
   virtual bool SaveNewInci(uint16_t number);
 
  protected:

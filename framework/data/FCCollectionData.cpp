@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "host/FinaleHost.h"
+
 namespace {
 
-// A type has at most this many records (16-bit record numbers); more can only
-// come from a host whose next-record chain runs in a circle.
+// A kind has at most this many records (16-bit record numbers); more, even
+// at advancing addresses, can only come from a host that walks the incis of
+// a record kind that has none.
 constexpr int32_t kMaxRecords = 0x10000;
 
 }  // namespace
@@ -19,8 +22,12 @@ int32_t __FCCollectionData::LoadAll() {
   if (scratch->LoadFirst()) {
     int32_t loaded = 0;
     do {
+      if (loaded++ == kMaxRecords) {
+        hostbridge::NoteUnexpectedAnswer();
+        break;
+      }
       AddCopyOf(*scratch);
-    } while (++loaded < kMaxRecords && scratch->LoadNext());
+    } while (scratch->LoadNext());
   }
   return GetCount();
 }

@@ -14,6 +14,9 @@ class __FCCollectionData : public __FCCollection {
   virtual __FCOther* NewElement() const = 0;
   // Replaces the contents with one element per stored record, from what
   // LoadFirst finds on through LoadNext, at most 65,536; returns the count.
+  // A walk cut short by an answer it cannot use (see LoadNext; more records
+  // than a kind can have) is noted as an unexpected answer, so that nothing
+  // is copied from the part of the records it could read.
   virtual int32_t LoadAll();
   // Saves every element in order; stops at the first refused save (false).
   virtual bool SaveAll();

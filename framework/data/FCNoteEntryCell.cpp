@@ -11,8 +11,14 @@ namespace {
 constexpr uint32_t kFrameSlotArgument2 = 0;
 constexpr uint32_t kFrameSlot = 2;
 constexpr uint32_t kFrameHeaderValue = 6;
+// The address of the first entry is as wide as a pointer: 4 bytes in the
+// 32-bit host, followed by the count. A 64-bit build reads 8 and the count
+// behind them, until the 64-bit host's own layout is known.
 constexpr uint32_t kFrameFirstEntry = 14;
-constexpr uint32_t kFrameEntryCount = 18;
+constexpr uint32_t kFrameEntryCount = kFrameFirstEntry + sizeof(void*);
+static_assert(sizeof(void*) != 4 || kFrameEntryCount == 18, "the 32-bit host's frame layout");
+// The header bytes read, up to the end of the count.
+constexpr uint32_t kFrameHeaderRead = kFrameEntryCount + 2;
 constexpr uint32_t kEntryNoteCount = 14;
 constexpr uint32_t kEntryFirstNote = 16;
 constexpr uint32_t kNoteSize = 10;
@@ -64,16 +70,15 @@ void FCNoteEntryCell::ReleaseFrames() {
 
 bool FCNoteEntryCell::Load() {
   ReleaseFrames();
-  bool allRead = true;
   // Asked once: the host's layer count cannot change while one cell loads.
   const int32_t layerCount = FX_GetMaxLayers();
+  // Layers beyond the table could hold entries no frame of it would show.
+  if (layerCount < 0 || layerCount > kFrameTableSize) {
+    hostbridge::NoteUnexpectedAnswer();
+    return false;
+  }
   for (int32_t layer = 0; layer < layerCount; ++layer) {
     if (!IsSelected(layer)) continue;
-    if (layer >= kFrameTableSize) {
-      // No room for the frame: the layers read so far stay, the load fails.
-      allRead = false;
-      break;
-    }
     const int16_t slot = FX_InstToSlot(static_cast<int16_t>(staff), 0);
     void* frame = FX_LoadTGF(0, slot, static_cast<int16_t>(measure), static_cast<int16_t>(layer),
                              frameLoadFlag);
@@ -82,19 +87,37 @@ bool FCNoteEntryCell::Load() {
       ReleaseFrames();
       return false;
     }
+    if (!IsSoundFrame(static_cast<const uint8_t*>(frame))) {
+      ReleaseFrames();
+      hostbridge::NoteUnexpectedAnswer();
+      return false;
+    }
   }
   for (void* frame : frames)
     if (frame != nullptr) AddEntriesOf(frame);
-  return allRead;
+  return true;
+}
+
+bool FCNoteEntryCell::IsSoundFrame(const uint8_t* header) {
+  const int16_t count = static_cast<int16_t>(RecordWordAt(header, kFrameEntryCount));
+  if (count < 0) return false;
+  if (count == 0) return true;
+  const uint8_t* entries = RecordPointerAt(header, kFrameFirstEntry);
+  if (entries == nullptr) return false;
+  const uintptr_t first = reinterpret_cast<uintptr_t>(entries);
+  const uintptr_t span = FCNoteEntry::kEntrySize * static_cast<uintptr_t>(count);
+  // Entries that would run past the end of the address space, or lie over
+  // the very header that counts them, are no frame's.
+  if (first > UINTPTR_MAX - span) return false;
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(header);
+  return first + span <= frame || first >= frame + kFrameHeaderRead;
 }
 
 void FCNoteEntryCell::AddEntriesOf(void* frame) {
   const uint8_t* header = static_cast<const uint8_t*>(frame);
-  // A negative count means no entries.
   const int16_t count = static_cast<int16_t>(RecordWordAt(header, kFrameEntryCount));
-  const uint32_t firstEntry = RecordLongAt(header, kFrameFirstEntry);
-  if (count <= 0 || firstEntry == 0) return;
-  const uint8_t* entries = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(firstEntry));
+  if (count <= 0) return;
+  const uint8_t* entries = RecordPointerAt(header, kFrameFirstEntry);
   const int16_t headerValue = static_cast<int16_t>(RecordWordAt(header, kFrameHeaderValue));
 
   FCNoteEntry* previous = nullptr;

@@ -34,9 +34,12 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   const char* ClassName() const override;
 
   // Releases what the cell held, loads the frames of the selected layers and
-  // builds their entries, layer by layer. False when the host gave no frame
-  // for a selected layer (the cell then holds nothing), and when a selected
-  // layer lies beyond the frame table (the layers within it are kept).
+  // builds their entries, layer by layer. False, with nothing held, when the
+  // host gave no frame for a selected layer, and, noted as an unexpected
+  // answer (hostbridge::NoteUnexpectedAnswer), when it gives a layer count
+  // below 0 or beyond the frame table, or a frame whose entries cannot be
+  // read (a negative count; entries at a null address, over the frame's
+  // header or past the end of the address space).
   bool Load();
 
   int32_t GetMeasure() const { return measure; }
@@ -51,6 +54,7 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
 
  private:
   bool IsSelected(int32_t layer) const;
+  static bool IsSoundFrame(const uint8_t* header);
   // Entries destroyed, then every frame in the table handed back once.
   void ReleaseFrames();
   void AddEntriesOf(void* frame);

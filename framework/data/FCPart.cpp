@@ -1,17 +1,11 @@
 #include "framework/data/FCPart.h"
 
 #include <memory>
+#include <vector>
 
 #include "framework/data/RecordWords.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
-
-namespace {
-
-// More part IDs than there are can only come from a chain that runs in a circle.
-constexpr int32_t kMaxParts = 0x10000;
-
-}  // namespace
 
 FCPart::FCPart(uint16_t id)
     : partID(id == kCurrentPart ? FX_GetCurrentPartID() : id),
@@ -46,9 +40,9 @@ void FCPart::GetName(FCString& name) const {
   if (hostVersionWord < kHostVersionUTF16)
     name.SetCString("Not available (due to a bug)");
   else if (hostVersionWord < kHostVersionPartNameUTF16)
-    name.SetCString(FX_GetPartName(partID));
+    name.SetCString(FX_GetPartName(partID), kNameLimit);
   else
-    name.SetUTF16(FX_GetPartName_UTF16(partID));
+    name.SetUTF16(FX_GetPartName_UTF16(partID), kNameLimit);
 }
 
 void FCPart::GetDisplayName(FCString& name) const {
@@ -77,6 +71,14 @@ bool FCPart::SwitchToChecked() {
   if (FX_GetCurrentPartID() == partID && FX_GetCurrentEnigmaDocument() == document) return true;
   SwitchBack();
   return false;
+}
+
+bool FCPart::SwitchBackChecked() {
+  if (savedPartID == kNothingSaved) return true;
+  const int32_t saved = savedPartID;
+  SwitchBack();
+  if (IsSwitched()) return false;  // another document is current
+  return FX_GetCurrentPartID() == saved && FX_GetCurrentEnigmaDocument() == document;
 }
 
 // FCPartSwitch --------------------------------------------------------------------
@@ -114,15 +116,17 @@ const char* FCParts::ClassName() const { return "FCParts"; }
 
 int32_t FCParts::LoadAll() {
   ClearAll();
+  // One flag per part ID: every ID is listed at most once, so the walk ends.
+  std::vector<bool> listed(0x10000, false);
   uint16_t id = 0;
-  for (int32_t seen = 0; seen < kMaxParts; ++seen) {
+  for (;;) {
+    listed[id] = true;
     std::unique_ptr<FCPart> part(new FCPart(id));
     if (!part->Load(id)) break;
     Add(part.get());
     part.release();
     const uint16_t next = FX_GetNextPartID(id);
-    // A part that names itself as the next one would repeat for ever.
-    if (next == 0xFFFF || next == id) break;
+    if (next == 0xFFFF || listed[next]) break;
     id = next;
   }
   return GetCount();

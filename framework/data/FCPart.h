@@ -38,6 +38,10 @@ class FCPart : public __FCNoInciOther {
   // The word at offset 2 of the record as last loaded: the part list's order.
   uint16_t GetSortKey() const;
 
+  // Units (bytes for 8-bit names) read of a name the host hands over: far
+  // more than any part name has; a name without a terminator is cut there.
+  static constexpr uint32_t kNameLimit = 1024;
+
   // Replaces the text with the part's name, as the host version allows.
   void GetName(FCString& name) const;
   // The name as the plug-in shows it to the user: a part without a name is
@@ -51,6 +55,10 @@ class FCPart : public __FCNoInciOther {
   // SwitchTo, then true when the host now shows this part of this document;
   // false, with nothing remembered, when the host did not switch to it.
   bool SwitchToChecked();
+  // SwitchBack, then true when the host shows the remembered part again, in
+  // this part's document, or when nothing was remembered; false when the
+  // host stays elsewhere (nothing may then be written as if it had gone back).
+  bool SwitchBackChecked();
   // A part is remembered for SwitchBack.
   bool IsSwitched() const { return savedPartID != kNothingSaved; }
 
@@ -88,6 +96,7 @@ class FCPartSwitch {
   // Checked: the host shows the part now. Unchecked: always true.
   bool IsShown() const { return shown; }
   void SwitchBack() { part.SwitchBack(); }
+  bool SwitchBackChecked() { return part.SwitchBackChecked(); }
 
  private:
   // Switches back whatever happened; never throws.
@@ -103,8 +112,8 @@ class FCParts : public __FCCollection {
   const char* ClassName() const override;
 
   // Replaces the contents with the parts of the next-ID chain from the score,
-  // up to the first part whose record does not load, a part named as its own
-  // next, or 65,536 parts; returns the count.
+  // up to the first part whose record does not load or a part named that was
+  // listed before (the chain would repeat from there); returns the count.
   int32_t LoadAll();
   // The element for the host's current part of the current document, or null.
   FCPart* GetCurrent() const;

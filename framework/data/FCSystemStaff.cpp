@@ -31,8 +31,13 @@ bool FCSystemStaff::Load(uint16_t number, int16_t inci) {
     uint16_t companion[3] = {address.number, static_cast<uint16_t>(GetStaff()), 0};
     uint8_t bytes[kPercentSize] = {};
     int32_t size = kPercentSize;
-    if (FX_LoadEData(kPercentTag, companion, bytes, &size, GetDataVersion()) != 0)
-      percent = static_cast<int16_t>(RecordWordAt(bytes, 0));
+    if (FX_LoadEData(kPercentTag, companion, bytes, &size, GetDataVersion()) != 0) {
+      // A companion of another size holds no percent this object can trust.
+      if (size == static_cast<int32_t>(kPercentSize))
+        percent = static_cast<int16_t>(RecordWordAt(bytes, 0));
+      else
+        hostbridge::NoteUnexpectedAnswer();
+    }
   }
   return true;
 }

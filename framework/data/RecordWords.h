@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t RecordWordAt(const uint8_t* bytes, uint32_t offset) {
   return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -13,8 +14,10 @@ inline void PutRecordWord(uint8_t* bytes, uint32_t offset, uint16_t value) {
   bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-inline uint32_t RecordLongAt(const uint8_t* bytes, uint32_t offset) {
-  return static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<uint32_t>(bytes[offset + 2]) << 16) |
-         (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+// An address the host wrote into its memory, as wide as a pointer of this
+// process; the bytes need not be aligned.
+inline const uint8_t* RecordPointerAt(const uint8_t* bytes, uint32_t offset) {
+  const uint8_t* pointer = nullptr;
+  std::memcpy(&pointer, bytes + offset, sizeof(pointer));
+  return pointer;
 }

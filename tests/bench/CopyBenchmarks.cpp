@@ -138,7 +138,8 @@ size_t PrescribedCalls(const CopyShape& shape, bool rests) {
   const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
   size_t calls = 0;
   calls += 1 + 1 + 1 + 1;  // the source part object, its name, edit start and end
-  calls += 3 + 2;          // switch to the source (document, part, set) and back
+  calls += 3 + 2 + 2;      // switch to the source (document, part, set), back, and the check
+                           // that the host shows the destination again (part, document)
   calls += (S + 1) * 2;    // both staff lists: every inci and the one that is missing
   calls += 1;              // layout update
   calls += 2 * Y + 2 * P;  // source systems and pages: a load and a next-record each

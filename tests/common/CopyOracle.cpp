@@ -17,7 +17,7 @@ namespace {
 
 typedef std::pair<RecordKey, std::vector<uint8_t>> Record;
 
-constexpr size_t kFrameTable = 20;  // layers the plug-in's cell has room for
+constexpr int32_t kFrameTable = 20;  // layers the plug-in's cell has room for
 
 RecordKey Key(uint32_t tag, uint16_t number, uint16_t inci = 0) {
   RecordKey key;
@@ -101,11 +101,12 @@ bool FreezeFor(const RecordMap& records, const std::vector<uint8_t>& system, Rec
   return true;
 }
 
-// Whether the cell holds an entry as the plug-in sees it: every layer the
-// frame table has room for is asked for; a missing frame means nothing.
+// Whether the cell holds an entry as the plug-in sees it: every layer is
+// asked for (the layer count is within the frame table); a missing frame
+// means nothing.
 bool CellHasEntries(const SimDocument& document, const RecordMap& destination, int32_t measure,
                     int16_t staff) {
-  const int32_t layers = std::min<int32_t>(document.maxLayers, kFrameTable);
+  const int32_t layers = document.maxLayers;
   if (layers <= 0) return false;
   const int16_t slot = document.SlotOfStaff(staff);
   const int16_t shown = slot > 0 ? document.StaffInSlot(slot) : 0;
@@ -195,10 +196,12 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
   expected.document = before;
   const std::u16string partName = ExpectedPartName(before, sourcePartID, hostVersion);
   expected.editName = u"Copy Layout ( from " + partName + u")";
-  // The UTF-16 edit call takes at most 499 units.
+  // The UTF-16 edit call takes at most 499 units, cut between characters.
   expected.hostEditName = expected.editName;
-  if (hostVersion >= 0x11000000 && expected.hostEditName.size() > 499)
-    expected.hostEditName.resize(499);
+  if (hostVersion >= 0x11000000 && expected.hostEditName.size() > 499) {
+    const char16_t last = expected.hostEditName[498];
+    expected.hostEditName.resize(last >= 0xD800 && last <= 0xDBFF ? 498 : 499);
+  }
 
   SimPart* destination = expected.document.FindPart(before.currentPartID);
   if (destination == nullptr) return expected;
@@ -236,6 +239,9 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
   }
   // Every covered measure once, in the order of the rests; on each, the
   // staves up to the first with an entry. Every blocked measure is named.
+  // A layer count beyond the frame table (or below 0) leaves the first cell
+  // unread, and the copy refuses as for any answer it cannot use.
+  const bool layersUnusable = before.maxLayers < 0 || before.maxLayers > kFrameTable;
   std::set<int32_t> seen;
   std::set<int32_t> blocked;
   for (const Record& rest : rests) {
@@ -244,6 +250,13 @@ ExpectedCopy ExpectCopy(const SimDocument& before, uint16_t sourcePartID,
     for (int32_t measure = first; measure <= last; ++measure) {
       if (!seen.insert(measure).second) continue;
       for (int16_t staff : destinationStaves) {
+        if (layersUnusable) {
+          expected.message =
+              u"The layout could not be copied: Finale answered in a way this plug-in does not "
+              u"expect. Nothing was changed.";
+          expected.title = u"Error - Can't Copy";
+          return expected;
+        }
         expected.examined.push_back(measure);
         if (CellHasEntries(before, records, measure, staff)) {
           blocked.insert(measure);

@@ -54,6 +54,7 @@ CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proc
   outcome.questions = handler.questions;
   outcome.declined = handler.declined;
   outcome.undoable = handler.undoable;
+  outcome.unexpectedAnswer = handler.unexpectedAnswer;
   return outcome;
 }
 

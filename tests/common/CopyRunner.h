@@ -22,6 +22,7 @@ struct CopyOutcome {
   int questions = 0;  // times the handler asked to go on without undo
   bool declined = false;
   bool undoable = false;
+  bool unexpectedAnswer = false;
 };
 
 // `proceedWithoutUndo` is the answer when the handler asks whether to copy

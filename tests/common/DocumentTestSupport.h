@@ -52,8 +52,8 @@ class DocumentFixture : public HostTestFixture {
   }
   size_t CallsTo(const char* function) { return Log().Count(function); }
   // The argument slots of the last call to the function.
-  std::vector<uint32_t> LastArgs(const char* function) {
+  std::vector<HostSlot> LastArgs(const char* function) {
     const std::vector<simhost::HostCall> calls = Log().CallsTo(function);
-    return calls.empty() ? std::vector<uint32_t>() : calls.back().args;
+    return calls.empty() ? std::vector<HostSlot>() : calls.back().args;
   }
 };

@@ -47,7 +47,7 @@ TEST_F(Measures, TheHostVersionWordChoosesLayoutSizeAndVersionAtEachCall) {
     hostVersionWord = c.hostVersion;
     Log().Clear();
     ASSERT_TRUE(measure.Load(3)) << std::hex << c.hostVersion;
-    const std::vector<uint32_t> load = LastArgs("FX_LoadEData");
+    const std::vector<HostSlot> load = LastArgs("FX_LoadEData");
     EXPECT_EQ(load[4], c.version) << std::hex << c.hostVersion;
     EXPECT_EQ(measure.GetLoadedSize(), c.size);
     EXPECT_EQ(measure.GetDataSize(), c.size);
@@ -57,7 +57,7 @@ TEST_F(Measures, TheHostVersionWordChoosesLayoutSizeAndVersionAtEachCall) {
     EXPECT_EQ(measure.GetTrailingValue2(), -30);
 
     ASSERT_TRUE(measure.Save());
-    const std::vector<uint32_t> save = LastArgs("FX_SaveEData");
+    const std::vector<HostSlot> save = LastArgs("FX_SaveEData");
     EXPECT_EQ(save[3], c.size);
     EXPECT_EQ(save[4], c.version);
   }

@@ -1,10 +1,12 @@
 // Note-entry cells over the host's frames: which layers are read, the entries
 // and notes as views into the frames, every frame handed back exactly once,
-// and hosts that report more layers than the frame table holds or counts that
-// no frame can have.
+// and hosts that report more layers than the frame table holds or frames
+// whose entries cannot be read.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,9 +82,9 @@ TEST_F(NoteEntryCells, EntriesAndNotesAreViewsIntoTheFramesLayerByLayer) {
   cell.LayerSelection = FCNoteEntryCell::kAllLayers;
   cell.frameLoadFlag = 0;
   ASSERT_TRUE(cell.Load());
-  EXPECT_EQ(LastArgs("FX_InstToSlot"), (std::vector<uint32_t>{kStaff, 0, 0x12050000}));
-  EXPECT_EQ(LastArgs("FX_LoadTGF"), (std::vector<uint32_t>{0, kSlot, kMeasure, 3, 0, 0x12050000}));
-  EXPECT_EQ(LastArgs("FX_SlotToInst"), (std::vector<uint32_t>{kSlot, 0, 0x12050000}));
+  EXPECT_EQ(LastArgs("FX_InstToSlot"), (std::vector<HostSlot>{kStaff, 0, 0x12050000}));
+  EXPECT_EQ(LastArgs("FX_LoadTGF"), (std::vector<HostSlot>{0, kSlot, kMeasure, 3, 0, 0x12050000}));
+  EXPECT_EQ(LastArgs("FX_SlotToInst"), (std::vector<HostSlot>{kSlot, 0, 0x12050000}));
   ASSERT_EQ(cell.GetCount(), 3);
 
   const std::vector<simhost::EntryBytes>& layer0 =
@@ -210,7 +212,6 @@ TEST_F(NoteEntryCells, TheLayerCountAskedOnceFindsTheEntriesOfTheSelectedLayers)
       {"four hidden", 4, {false, false, false, false}},
       {"eight, flags for two only", 8, {false, true}},
       {"twenty, every other hidden", 20, everyOther},
-      {"twenty-four, beyond the frame table", 24, everyOther},
   };
   const int32_t selections[] = {FCNoteEntryCell::kAllLayers, FCNoteEntryCell::kShownLayers,
                                 FCNoteEntryCell::kHiddenLayers};
@@ -249,16 +250,9 @@ TEST_F(NoteEntryCells, TheLayerCountAskedOnceFindsTheEntriesOfTheSelectedLayers)
           const bool shown = static_cast<size_t>(layer) < c.shown.size() && c.shown[layer];
           return selection == FCNoteEntryCell::kShownLayers ? shown : !shown;
         };
-        bool loads = true;
         std::vector<int16_t> layersRead;
-        for (int32_t layer = 0; layer < c.layers; ++layer) {
-          if (!isSelected(layer)) continue;
-          if (layer >= FCNoteEntryCell::kFrameTableSize) {
-            loads = false;
-            break;
-          }
-          layersRead.push_back(static_cast<int16_t>(layer));
-        }
+        for (int32_t layer = 0; layer < c.layers; ++layer)
+          if (isSelected(layer)) layersRead.push_back(static_cast<int16_t>(layer));
         for (int16_t staff : staves) {
           for (int16_t measure = 1; measure <= settings.measures; ++measure) {
             SCOPED_TRACE(::testing::Message()
@@ -273,7 +267,7 @@ TEST_F(NoteEntryCells, TheLayerCountAskedOnceFindsTheEntriesOfTheSelectedLayers)
             Log().Clear();
             FCNoteEntryCell cell(measure, staff);
             cell.LayerSelection = selection;
-            EXPECT_EQ(cell.Load(), loads);
+            EXPECT_TRUE(cell.Load());
             EXPECT_EQ(CallsTo("FX_GetMaxLayers"), 1u);
             EXPECT_EQ(CallsTo("FX_LoadTGF"), layersRead.size());
             ASSERT_EQ(cell.GetCount(), static_cast<int32_t>(expected.size()));
@@ -308,83 +302,87 @@ TEST_F(NoteEntryCells, AnEmptyCellOfAFourLayerHostCostsThirteenHostCalls) {
   EXPECT_EQ(HostCalls(), expected);
 }
 
-// More layers than the frame table holds -------------------------------------------
+// Layer counts beyond the frame table ------------------------------------------------
 
-class ManyLayers : public NoteEntryCells {
- protected:
-  void SetUp() override {
-    DocumentFixture::SetUp();
-    DocumentBuilder builder = Builder(24);
-    builder.Entries(kStaff, kMeasure, 21, 4, 1);
-    Open(builder);
-  }
-};
-
-TEST_F(ManyLayers, ALayerBeyondTheTableThatIsSelectedFailsTheLoadButKeepsWhatWasRead) {
-  struct Case {
-    int32_t selection;
-    std::vector<bool> shown;  // layers 0 to 23
-    bool loads;
-    size_t framesRead;
-    int32_t entries;
-  };
-  std::vector<bool> all(24, true);
-  std::vector<bool> firstTwenty(24, true);
-  for (size_t layer = 20; layer < 24; ++layer) firstTwenty[layer] = false;
-  const Case cases[] = {
-      {-1, all, false, 20, 3},        {0, all, false, 20, 3}, {0, firstTwenty, true, 20, 3},
-      {-2, firstTwenty, false, 0, 0}, {-2, all, true, 0, 0},  {1, all, true, 1, 1},
-      {0x900, all, true, 2, 3},       {-3, all, true, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    Document().shownLayers = c.shown;
-    FCNoteEntryCell* cell = new FCNoteEntryCell(kMeasure, kStaff);
-    cell->LayerSelection = c.selection;
-    EXPECT_EQ(cell->Load(), c.loads) << "selection " << c.selection;
-    EXPECT_EQ(Frames().handedOut, c.framesRead) << "selection " << c.selection;
-    EXPECT_EQ(cell->GetCount(), c.entries) << "selection " << c.selection;
-    for (uint32_t layer : LayersRequested()) EXPECT_LT(layer, 20u);
-    EXPECT_EQ(cell->GetMeasure(), kMeasure) << "the table was not overrun";
-    EXPECT_EQ(cell->GetStaff(), kStaff);
-    delete cell;
-    EXPECT_TRUE(Frames().AllReturnedOnce()) << "selection " << c.selection;
+// Entries in layers the table has no room for could never be seen: a cell of
+// such a host reads nothing, whichever layers are selected.
+TEST_F(NoteEntryCells, ALayerCountBelowZeroOrBeyondTheTableIsAnUnexpectedAnswer) {
+  const int16_t counts[] = {21, 24, 32767, -1, -32768};
+  const int32_t selections[] = {FCNoteEntryCell::kAllLayers,
+                                FCNoteEntryCell::kShownLayers,
+                                FCNoteEntryCell::kHiddenLayers,
+                                FCNoteEntryCell::kNoLayers,
+                                1,
+                                0x100};
+  for (const int16_t count : counts) {
+    for (const int32_t selection : selections) {
+      SetUp();
+      Document().maxLayers = count;
+      Document().shownLayers.assign(24, true);
+      const uint32_t before = hostbridge::UnexpectedAnswerCount();
+      FCNoteEntryCell* cell = new FCNoteEntryCell(kMeasure, kStaff);
+      cell->LayerSelection = selection;
+      EXPECT_FALSE(cell->Load()) << count << " layers, selection " << selection;
+      EXPECT_EQ(cell->GetCount(), 0);
+      EXPECT_EQ(HostCalls(), std::vector<std::string>{"FX_GetMaxLayers"});
+      EXPECT_EQ(hostbridge::UnexpectedAnswerCount() - before, 1u);
+      delete cell;
+      EXPECT_EQ(Frames().handedOut, 0u);
+    }
   }
 }
 
-TEST_F(ManyLayers, AHugeLayerCountEndsTheWalkAtTheTable) {
-  Document().maxLayers = 32767;
-  Document().shownLayers.assign(32767, true);
+TEST_F(NoteEntryCells, AsManyLayersAsTheTableHoldsAreAllRead) {
+  DocumentBuilder builder = Builder(20);
+  builder.Entries(kStaff, kMeasure, 19, 4, 1);
+  Open(builder);
   FCNoteEntryCell cell(kMeasure, kStaff);
   cell.LayerSelection = FCNoteEntryCell::kAllLayers;
-  EXPECT_FALSE(cell.Load());
+  const uint32_t before = hostbridge::UnexpectedAnswerCount();
+  ASSERT_TRUE(cell.Load());
   EXPECT_EQ(Frames().handedOut, 20u);
-  EXPECT_EQ(CallsTo("FX_GetMaxLayers"), 1u);
+  EXPECT_EQ(cell.GetCount(), 7) << "1 + 2 entries in layers 0 and 3, 4 in layer 19";
+  EXPECT_EQ(hostbridge::UnexpectedAnswerCount(), before);
 }
 
-// Counts no frame can have ----------------------------------------------------------
+// Frames no host gives ----------------------------------------------------------------
 
-TEST_F(NoteEntryCells, EntryCountsBelowOneOrANullFirstEntryGiveNoEntries) {
+TEST_F(NoteEntryCells, AFrameWhoseEntriesCannotBeReadIsAnUnexpectedAnswer) {
   struct Case {
     const char* what;
     int16_t count;
-    bool clearFirstEntry;
+    // Where the first entry is, from the frame's address; or a fixed one.
+    std::function<uintptr_t(uintptr_t frame)> firstEntry;
+    bool sound;
   };
+  const auto after = [](uintptr_t frame) { return frame + 24; };
   const Case cases[] = {
-      {"negative count", -1, false},
-      {"count read as negative", static_cast<int16_t>(0x8000), false},
-      {"null first entry", 2, true},
+      {"negative count", -1, after, false},
+      {"count read as negative", static_cast<int16_t>(0x8000), after, false},
+      {"null first entry", 2, [](uintptr_t) { return uintptr_t{0}; }, false},
+      {"entries over the header", 1, [](uintptr_t frame) { return frame + 4; }, false},
+      {"entries ending inside the header", 1, [](uintptr_t frame) { return frame - 140; }, false},
+      {"entries past the end of the address space", 2,
+       [](uintptr_t) { return UINTPTR_MAX - FCNoteEntry::kEntrySize; }, false},
+      {"no entries at a null address", 0, [](uintptr_t) { return uintptr_t{0}; }, true},
   };
   for (const Case& c : cases) {
     SetUp();
     Store().SetFrameTamper([&c](const simhost::CellKey&, uint8_t* frame, size_t) {
-      std::memcpy(frame + 18, &c.count, sizeof(c.count));
-      if (c.clearFirstEntry) std::memset(frame + 14, 0, 4);
+      std::memcpy(frame + simhost::kFrameEntryCount, &c.count, sizeof(c.count));
+      const uintptr_t first = c.firstEntry(reinterpret_cast<uintptr_t>(frame));
+      std::memcpy(frame + simhost::kFrameFirstEntry, &first, sizeof(first));
     });
-    FCNoteEntryCell cell(kMeasure, kStaff);
-    cell.LayerSelection = FCNoteEntryCell::kAllLayers;
-    EXPECT_TRUE(cell.Load()) << c.what;
-    EXPECT_EQ(cell.GetCount(), 0) << c.what;
+    const uint32_t before = hostbridge::UnexpectedAnswerCount();
+    {
+      FCNoteEntryCell cell(kMeasure, kStaff);
+      cell.LayerSelection = FCNoteEntryCell::kAllLayers;
+      EXPECT_EQ(cell.Load(), c.sound) << c.what;
+      EXPECT_EQ(cell.GetCount(), 0) << c.what;
+      EXPECT_EQ(Frames().handedOut, c.sound ? 4u : 1u) << c.what << ": read no further";
+    }
+    EXPECT_EQ(hostbridge::UnexpectedAnswerCount() - before, c.sound ? 0u : 1u) << c.what;
+    EXPECT_TRUE(Frames().AllReturnedOnce()) << c.what;
   }
 }
 

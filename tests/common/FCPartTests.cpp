@@ -133,7 +133,7 @@ TEST_F(Parts, GetNameAsksTheHostAsItsVersionAllows) {
       EXPECT_EQ(HostCalls(), std::vector<std::string>());
     } else {
       EXPECT_EQ(HostCalls(), std::vector<std::string>{c.call});
-      EXPECT_EQ(LastArgs(c.call), (std::vector<uint32_t>{1, 0x12050000}));
+      EXPECT_EQ(LastArgs(c.call), (std::vector<HostSlot>{1, 0x12050000}));
     }
   }
 }
@@ -212,6 +212,37 @@ TEST_F(Parts, AFailedCheckedSwitchInTheSameDocumentSwitchesBackAndRemembersNothi
   EXPECT_EQ(FX_GetCurrentPartID(), 7);
   missing.SwitchBack();
   EXPECT_EQ(FX_GetCurrentPartID(), 3);
+}
+
+TEST_F(Parts, ACheckedSwitchBackTellsWhetherTheHostWentBack) {
+  struct Case {
+    const char* what;
+    bool switchFirst;
+    bool refuseTheWayBack;
+    bool secondDocument;  // current while switching back
+    bool back;
+  };
+  const Case cases[] = {
+      {"nothing to switch back", false, false, false, true},
+      {"a host that goes back", true, false, false, true},
+      {"a host that stays", true, true, false, false},
+      {"another document current", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_NE(FX_SetCurrentPartID(3), 0);
+    FCPart flute(1);
+    if (c.switchFirst) flute.SwitchTo();
+    if (c.refuseTheWayBack)
+      Host().SetRefuseHook(
+          [](const simhost::HostCall& call) { return call.function == "FX_SetCurrentPartID"; });
+    if (c.secondDocument) OpenSecondDocument();
+    EXPECT_EQ(flute.SwitchBackChecked(), c.back) << c.what;
+    if (c.switchFirst && !c.secondDocument) {
+      EXPECT_FALSE(flute.IsSwitched()) << c.what << ": asked once, not again";
+      EXPECT_EQ(Log().CallsTo("FX_SetCurrentPartID").back().args[0], 3u) << c.what;
+    }
+  }
 }
 
 TEST_F(Parts, ASwitchGuardSwitchesBackOnEveryWayOut) {

@@ -71,7 +71,7 @@ TEST_F(RecordBase, ALoadedPageIsWrittenUnderItsNumber) {
   const simhost::SimDocument before = Document();
   Log().Clear();
   ASSERT_TRUE(page.Save());
-  const std::vector<uint32_t> args = LastArgs("FX_SaveEData");
+  const std::vector<HostSlot> args = LastArgs("FX_SaveEData");
   ASSERT_EQ(args.size(), 5u);
   EXPECT_EQ(args[0], FCPage::kTag);
   EXPECT_EQ(args[3], 22u);
@@ -203,7 +203,7 @@ TEST_F(RecordBase, EachClassCallsTheHostWithItsTagSizeAndVersion) {
     Log().Clear();
     record->SetRecordAddress(1, 0);
     record->LoadCurrent();
-    const std::vector<uint32_t> load = LastArgs("FX_LoadEData");
+    const std::vector<HostSlot> load = LastArgs("FX_LoadEData");
     ASSERT_EQ(load.size(), 5u) << c.className;
     EXPECT_EQ(load[0], c.tag) << c.className;
     EXPECT_EQ(load[1], reinterpret_cast<uintptr_t>(&record->GetRecordAddress())) << c.className;
@@ -211,11 +211,9 @@ TEST_F(RecordBase, EachClassCallsTheHostWithItsTagSizeAndVersion) {
     record->DeleteData();
     record->LoadNext();
     EXPECT_EQ(LastArgs("FX_DeleteEData").back(), c.version) << c.className;
-    EXPECT_EQ(
-        LastArgs("FX_NextEData"),
-        (std::vector<uint32_t>{
-            c.tag, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&record->GetRecordAddress())),
-            0, 0, c.version}))
+    EXPECT_EQ(LastArgs("FX_NextEData"),
+              (std::vector<HostSlot>{c.tag, reinterpret_cast<HostSlot>(&record->GetRecordAddress()),
+                                     0, 0, c.version}))
         << c.className;
   }
 }

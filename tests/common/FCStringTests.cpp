@@ -2,9 +2,11 @@
 // mapping, integer text, appending and the 8-bit copy's lifetime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -169,6 +171,50 @@ TEST(FCString, SettersStopAtFirstZero) {
   EXPECT_EQ(s.GetLength(), 2u);
   s.SetUTF16(nullptr);
   EXPECT_EQ(s.GetLength(), 0u);
+  ExpectWellFormed(s);
+}
+
+// Texts in a buffer of the host's that need not end in a terminator: each
+// case's units fill a heap block of exactly the limit, so that a read past
+// it is a fault the sanitizer reports.
+TEST(FCString, BoundedSettersReadNoFurtherThanTheLimitAndCutBetweenCodePoints) {
+  struct Case {
+    const char* what;
+    std::u16string units;  // the buffer's contents, exactly `limit` units
+    std::u16string text;   // what the string holds afterwards
+  };
+  const char16_t lead = 0xD834, trail = 0xDD1E;  // U+1D11E, the G clef
+  const Case cases[] = {
+      {"a terminator within the buffer", std::u16string(u"Oboe\0xyz", 8), u"Oboe"},
+      {"no terminator", u"Clarinet", u"Clarinet"},
+      {"a pair that fits", std::u16string(u"Horn") + lead + trail,
+       std::u16string(u"Horn") + lead + trail},
+      {"a pair cut by the limit", std::u16string(u"Horn ") + lead, u"Horn "},
+      {"a lone trail unit last", std::u16string(u"Horn ") + trail,
+       std::u16string(u"Horn ") + trail},
+      {"an empty buffer", std::u16string(u"\0", 1), u""},
+  };
+  for (const Case& c : cases) {
+    const uint32_t limit = static_cast<uint32_t>(c.units.size());
+    std::unique_ptr<char16_t[]> wide(new char16_t[limit]);
+    std::copy(c.units.begin(), c.units.end(), wide.get());
+    FCString s;
+    s.SetUTF16(wide.get(), limit);
+    EXPECT_EQ(Text(s), c.text) << c.what;
+    ExpectWellFormed(s);
+
+    std::unique_ptr<char[]> narrow(new char[limit]);
+    for (uint32_t i = 0; i < limit; ++i) narrow[i] = static_cast<char>(c.units[i] & 0xFF);
+    s.SetCString(narrow.get(), limit);
+    const size_t bytes = std::find(narrow.get(), narrow.get() + limit, '\0') - narrow.get();
+    EXPECT_EQ(s.GetLength(), bytes) << c.what << ", 8-bit: no cut, a byte is a character";
+    ExpectWellFormed(s);
+  }
+  FCString s;
+  s.SetCString("old");
+  s.SetUTF16(nullptr, 4);
+  EXPECT_EQ(Text(s), u"");
+  s.SetCString(nullptr, 4);
   ExpectWellFormed(s);
 }
 

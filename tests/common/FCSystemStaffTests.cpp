@@ -88,7 +88,7 @@ TEST_F(SystemStaves, SaveBringsTheCompanionInLineWithThePercent) {
   EXPECT_TRUE(staff.Save());
   EXPECT_EQ(Stored(0, KeyOf(kPercent, 3, 7, 0)),
             (std::vector<uint8_t>{0x50, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}));
-  const std::vector<uint32_t> args = LastArgs("FX_SaveEData");
+  const std::vector<HostSlot> args = LastArgs("FX_SaveEData");
   EXPECT_EQ(args[3], 10u);
   EXPECT_EQ(args[4], 0x12050000u);
 }

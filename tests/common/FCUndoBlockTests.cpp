@@ -44,6 +44,21 @@ class UndoBlock : public HostTestFixture {
     handler.watched = &block;
     return block.Run(&handler, &name);
   }
+  // Runs a succeeding handler under the name; the name the host received.
+  std::u16string NameTheHostReceives(const std::u16string& text) {
+    Log().Clear();
+    FCString name;
+    name.SetUTF16(text.c_str());
+    ProbeHandler handler(true);
+    FCUndoBlock block;
+    EXPECT_TRUE(RunWith(block, handler, name));
+    const std::vector<simhost::HostCall> starts = Log().CallsTo("FX_StartFinaleEdit_UTF16");
+    EXPECT_EQ(Log().Count("FX_StartFinaleEdit"), 0u);
+    EXPECT_EQ(name.GetLength(), text.size()) << "the name is not changed";
+    return starts.size() == 1
+               ? starts[0].text16
+               : u"(" + std::u16string(starts.empty() ? u"no" : u"several") + u" edits)";
+  }
   static std::u16string Repeat(const std::u16string& piece, size_t units) {
     std::u16string text;
     while (text.size() < units) text += piece;
@@ -195,18 +210,22 @@ TEST_F(UndoBlock, UTF16NameReachesHostAsAtMost499UnitsAndNul) {
   const std::u16string piece = u"Oboe \u0152\u00E9\u4E2D ";
   for (const Case& c :
        {Case{0, 0}, Case{1, 1}, Case{498, 498}, Case{499, 499}, Case{500, 499}, Case{600, 499}}) {
-    Log().Clear();
     const std::u16string text = Repeat(piece, c.units);
-    FCString name;
-    name.SetUTF16(text.c_str());
-    ProbeHandler handler(true);
-    FCUndoBlock block;
-    EXPECT_TRUE(RunWith(block, handler, name));
-    const std::vector<simhost::HostCall> starts = Log().CallsTo("FX_StartFinaleEdit_UTF16");
-    ASSERT_EQ(starts.size(), 1u) << c.units << " units";
-    EXPECT_EQ(starts[0].text16, text.substr(0, c.received)) << c.units << " units";
-    EXPECT_EQ(Log().Count("FX_StartFinaleEdit"), 0u);
-    EXPECT_EQ(name.GetLength(), c.units) << "the name is not changed";
+    EXPECT_EQ(NameTheHostReceives(text), text.substr(0, c.received)) << c.units << " units";
+  }
+}
+
+// A character outside the Basic Multilingual Plane takes two units: the
+// host's limit never splits one.
+TEST_F(UndoBlock, AUTF16NameCutAtTheLimitKeepsWholeCharacters) {
+  struct Case {
+    size_t pairAt;    // index of the pair's first unit
+    size_t received;  // units the host receives
+  };
+  const std::u16string clef = {0xD834, 0xDD1E};  // U+1D11E
+  for (const Case& c : {Case{497, 499}, Case{498, 498}, Case{499, 499}}) {
+    const std::u16string text = Repeat(u"Violin ", c.pairAt) + clef + Repeat(u"x", 40);
+    EXPECT_EQ(NameTheHostReceives(text), text.substr(0, c.received)) << "pair at " << c.pairAt;
   }
 }
 

@@ -63,7 +63,7 @@ TEST_F(GuardedFrames, AFrameEndsAtAnInaccessiblePageAndBecomesInaccessibleWhenHa
         static_cast<uint8_t*>(FX_LoadTGF(0, FX_InstToSlot(c.staff, 0), c.measure, c.layer, 1));
     ASSERT_NE(frame, nullptr) << c.what;
     const size_t size = 24 + 146 * c.entries;
-    EXPECT_EQ(WordOf(frame, 18), c.entries) << c.what;
+    EXPECT_EQ(WordOf(frame, simhost::kFrameEntryCount), c.entries) << c.what;
     EXPECT_TRUE(Readable(frame)) << c.what;
     EXPECT_TRUE(Readable(frame + size - 1)) << c.what;
     EXPECT_FALSE(Readable(frame + size)) << c.what << ": the byte after the frame";

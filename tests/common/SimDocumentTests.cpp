@@ -341,10 +341,9 @@ TEST_F(SimFrames, FramesAreLaidOutAsTheHostHandsThemOut) {
   EXPECT_EQ(
       FX_SlotToInst(static_cast<int16_t>(WordAt(frame, 2)), static_cast<int16_t>(WordAt(frame, 0))),
       5);
-  uint32_t first = 0;
-  std::memcpy(&first, frame + 14, sizeof(first));
-  ASSERT_EQ(WordAt(frame, 18), 3);
-  const uint8_t* entries = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(first));
+  const uint8_t* entries = nullptr;
+  std::memcpy(&entries, frame + simhost::kFrameFirstEntry, sizeof(entries));
+  ASSERT_EQ(WordAt(frame, simhost::kFrameEntryCount), 3);
   const std::vector<simhost::EntryBytes>& stored =
       Host().Documents().Current().entries.at(simhost::CellKey{5, 2, 1});
   for (size_t k = 0; k < 3; ++k) {
@@ -358,7 +357,7 @@ TEST_F(SimFrames, FramesAreLaidOutAsTheHostHandsThemOut) {
 TEST_F(SimFrames, AnEmptyCellGivesAFrameWithoutEntries) {
   void* frame = FX_LoadTGF(0, 1, 4, 0, 1);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(WordAt(frame, 18), 0);
+  EXPECT_EQ(WordAt(frame, simhost::kFrameEntryCount), 0);
   FX_FreeTGF(frame);
 }
 
@@ -435,11 +434,11 @@ TEST_F(SimFrames, SlotsAndStavesMapBothWays) {
 TEST_F(SimFrames, ATamperedFrameIsHandedOutAsTampered) {
   Host().Documents().SetFrameTamper([](const simhost::CellKey&, uint8_t* frame, size_t) {
     const int16_t count = -3;
-    std::memcpy(frame + 18, &count, sizeof(count));
+    std::memcpy(frame + simhost::kFrameEntryCount, &count, sizeof(count));
   });
   void* frame = FX_LoadTGF(0, 2, 2, 1, 1);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(static_cast<int16_t>(WordAt(frame, 18)), -3);
+  EXPECT_EQ(static_cast<int16_t>(WordAt(frame, simhost::kFrameEntryCount)), -3);
   FX_FreeTGF(frame);
 }
 

@@ -5,13 +5,17 @@
 #include <sstream>
 #include <vector>
 
+#include "copy/FCCopyToPartsBlockHandler.h"
+#include "copy/FCPartJudging.h"
 #include "framework/core/FCString.h"
+#include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPart.h"
 #include "framework/data/FCPartSorterByID.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
 #include "simhost/SimHost.h"
 #include "tests/common/CopyRunner.h"
+#include "tests/native/FuzzHost.h"
 
 namespace fuzzinput {
 
@@ -22,32 +26,6 @@ using simhost::RecordKey;
 using simhost::SimDocument;
 using simhost::SimHost;
 using simhost::SimPart;
-
-// The input, read front to back; zeros once it is used up. Every read is a
-// statement of its own where order matters, so that an input means the same
-// document whichever compiler built the reader.
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
-  uint16_t U16() {
-    const uint8_t low = U8();
-    const uint8_t high = U8();
-    return static_cast<uint16_t>(low | (high << 8));
-  }
-  bool Bit() { return (U8() & 1) != 0; }
-  // Mostly small numbers, now and then any 16-bit value.
-  int16_t Number(int low, int high) {
-    const uint8_t kind = U8();
-    if (kind >= 240) return static_cast<int16_t>(U16());
-    return static_cast<int16_t>(low + kind % (high - low + 1));
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
 
 void Put16(std::vector<uint8_t>& bytes, size_t offset, int value) {
   bytes[offset] = static_cast<uint8_t>(value & 0xFF);
@@ -226,18 +204,102 @@ bool IsRecordWrite(const std::string& function) {
   return function == "FX_SaveEData" || function == "FX_CreateEData" || function == "FX_DeleteEData";
 }
 
-std::string ChangesOutside(const SimDocument& before, const SimDocument& after, uint16_t shown) {
+// The parts' records as they were, whichever part is current.
+bool SameRecords(const SimDocument& one, const SimDocument& other) {
+  return one.parts == other.parts && one.entries == other.entries;
+}
+
+// What changed outside the parts a run may write, and the document's own data.
+std::string ChangesOutside(const SimDocument& before, const SimDocument& after,
+                           const std::set<uint16_t>& writable) {
   std::ostringstream text;
-  if (before.currentPartID != after.currentPartID)
-    text << "part " << after.currentPartID << " is current instead of part " << shown << "\n";
   if (before.number != after.number || before.entries != after.entries ||
       before.maxLayers != after.maxLayers || before.shownLayers != after.shownLayers ||
       before.staffSlots != after.staffSlots || before.parts.size() != after.parts.size())
     text << "the document's own data changed\n";
   for (size_t i = 0; i < before.parts.size() && i < after.parts.size(); ++i)
-    if (before.parts[i].id != shown && before.parts[i] != after.parts[i])
+    if (writable.count(before.parts[i].id) == 0 && before.parts[i] != after.parts[i])
       text << "part " << before.parts[i].id << " changed\n";
   return text.str();
+}
+
+// The several-parts copy with the user's answers from the input.
+class ScriptedCopyToParts : public FCCopyToPartsBlockHandler {
+ public:
+  ScriptedCopyToParts(FCPart* source, bool rests, ScriptedHost& script)
+      : FCCopyToPartsBlockHandler(source, rests), script(script) {}
+  bool ProceedWithoutUndo() override { return script.UserGoesOn(); }
+  bool ContinueWith(const FCPart&, int32_t, int32_t) override { return script.UserGoesOn(); }
+
+ private:
+  ScriptedHost& script;
+};
+
+// Checks the rules every piece of work keeps, from the call log's entry
+// `firstCall` on: writes only while one of `writable` is current, inside the
+// edit when there is one; the edit ended or cancelled; the part shown asked
+// back (and shown, unless the host refused); every frame back.
+class RunRules {
+ public:
+  RunRules(const char* work, std::ostringstream& failures, const ScriptedHost& script,
+           uint16_t shown)
+      : work(work), failures(failures), script(script), shown(shown) {}
+
+  void Check(size_t firstCall, const std::set<uint16_t>& writable, bool undoable, size_t* writes) {
+    SimHost& host = SimHost::Get();
+    const std::vector<simhost::HostCall>& calls = host.Log().Calls();
+    const simhost::HostCall* lastSwitch = nullptr;
+    *writes = 0;
+    for (size_t k = firstCall; k < calls.size(); ++k) {
+      const simhost::HostCall& call = calls[k];
+      if (call.function == "FX_SetCurrentPartID") lastSwitch = &call;
+      if (!IsRecordWrite(call.function)) continue;
+      ++*writes;
+      if (undoable && !call.insideEdit) Fail() << call.function << " outside the edit\n";
+      if (writable.count(call.currentPartID) == 0)
+        Fail() << call.function << " while part " << call.currentPartID << " was current\n";
+    }
+    if (host.Documents().CurrentPartID() != shown) {
+      if (lastSwitch == nullptr || (lastSwitch->args[0] & 0xFFFF) != shown ||
+          !script.RefusedLastSwitch())
+        Fail() << "part " << host.Documents().CurrentPartID() << " is current instead of part "
+               << shown << "\n";
+    }
+    if (hostbridge::EditNestingCount() != 0 || host.Edits().IsOpen())
+      Fail() << "an edit was left open\n";
+    if (host.Documents().Frames().outstanding != 0) Fail() << "a frame was kept\n";
+  }
+
+  std::ostringstream& Fail() {
+    failures << work << ": ";
+    return failures;
+  }
+
+ private:
+  const char* work;
+  std::ostringstream& failures;
+  const ScriptedHost& script;
+  uint16_t shown;
+};
+
+// After a copy: a refused or failed one left the document as it was, a
+// committed one is undone (or, without an edit, the document put back) for
+// the work that follows.
+void CheckAndPutBack(RunRules& rules, bool result, bool undoable, size_t writes,
+                     const SimDocument& before, const std::set<uint16_t>& writable) {
+  SimHost& host = SimHost::Get();
+  const SimDocument after = host.Documents().Current();
+  if (!result && !SameRecords(after, before))
+    rules.Fail() << "a refused copy changed the document\n";
+  if (!result && !undoable && writes != 0)
+    rules.Fail() << "a refused copy without undo made " << writes << " writes\n";
+  const std::string outside = ChangesOutside(before, after, writable);
+  if (!outside.empty()) rules.Fail() << outside;
+  if (result && undoable && writes != 0) {
+    if (!host.Edits().Undo() || !SameRecords(host.Documents().Current(), before))
+      rules.Fail() << "undoing the copy did not restore the document\n";
+  }
+  host.Documents().Current() = before;
 }
 
 }  // namespace
@@ -257,6 +319,8 @@ std::string RunInput(const uint8_t* data, size_t size, Reached* reached) {
   const uint16_t shown = before.currentPartID;
   std::ostringstream failures;
   if (reached != nullptr) *reached = Reached::PartListOnly;
+  // From here on every host call may take its answer from the input.
+  ScriptedHost script(in, host);
 
   // The dialog's part list: loaded, sorted, rows for the parts it lists, the
   // status line's name, and the timer's reload and comparison.
@@ -280,30 +344,73 @@ std::string RunInput(const uint8_t* data, size_t size, Reached* reached) {
   // A host that refuses only some loads may answer differently; only the walk matters.
   reloaded.IsIdenticalList(parts);
 
-  // The copy from the chosen row, when the dialog offers one.
   FCPart* source =
       rows > 0 ? dynamic_cast<FCPart*>(parts.FindUserData(sourceChoice % rows)) : nullptr;
-  if (current != nullptr && current->GetPartID() != 0 && source != nullptr) {
-    const size_t firstCall = host.Log().Calls().size();
-    const copytest::CopyOutcome outcome = copytest::RunCopy(source->GetPartID(), rests);
-    if (reached != nullptr) *reached = outcome.result ? Reached::Copied : Reached::Refused;
-    const SimDocument after = host.Documents().Current();
-    for (size_t k = firstCall; k < host.Log().Calls().size(); ++k) {
-      const simhost::HostCall& call = host.Log().Calls()[k];
-      if (!IsRecordWrite(call.function)) continue;
-      if (!outcome.result) failures << "a refused copy called " << call.function << "\n";
-      if (!call.insideEdit) failures << call.function << " outside the edit\n";
-      if (call.currentPartID != shown)
-        failures << call.function << " while part " << call.currentPartID << " was current\n";
-    }
-    if (!outcome.result && after != before) failures << "a refused copy changed the document\n";
-    failures << ChangesOutside(before, after, shown);
-    if (outcome.result && (!host.Edits().Undo() || host.Documents().Current() != before))
-      failures << "undoing the copy did not restore the document\n";
+  // The parts the several-parts dialog offers, and those the input selects.
+  std::vector<FCPart*> targets;
+  std::set<uint16_t> targetIDs;
+  for (int32_t i = 0; source != nullptr && i < parts.GetCount(); ++i) {
+    FCPart* part = parts.GetItemAt(i);
+    if (part->GetPartID() == 0 || part->IsIdentical(source) || !in.Bit()) continue;
+    targets.push_back(part);
+    targetIDs.insert(part->GetPartID());
   }
 
-  if (hostbridge::EditNestingCount() != 0) failures << "an edit was left open\n";
+  // The copy from the chosen row, when the dialog offers one.
+  if (current != nullptr && current->GetPartID() != 0 && source != nullptr) {
+    RunRules rules("one-part copy", failures, script, shown);
+    const size_t firstCall = host.Log().Calls().size();
+    const bool goOn = script.UserGoesOn();
+    const copytest::CopyOutcome outcome = copytest::RunCopy(source->GetPartID(), rests, goOn);
+    if (reached != nullptr) *reached = outcome.result ? Reached::Copied : Reached::Refused;
+    size_t writes = 0;
+    rules.Check(firstCall, {shown}, outcome.undoable, &writes);
+    CheckAndPutBack(rules, outcome.result, outcome.undoable, writes, before, {shown});
+  }
+
+  // The several-parts copy from the same source onto the selected parts.
+  if (source != nullptr && !targets.empty()) {
+    RunRules rules("several-parts copy", failures, script, shown);
+    const size_t firstCall = host.Log().Calls().size();
+    ScriptedCopyToParts handler(source, rests, script);
+    for (FCPart* target : targets) handler.AddDestination(target);
+    FCString editName;
+    editName.SetCString("Copy Layout (from a part to several)");
+    FCUndoBlock block;
+    const bool result = block.Run(&handler, &editName);
+    size_t writes = 0;
+    rules.Check(firstCall, targetIDs, handler.undoable, &writes);
+    CheckAndPutBack(rules, result, handler.undoable, writes, before, targetIDs);
+  }
+
+  // The several-parts dialog's verdicts, a slice at a time.
+  if (source != nullptr) {
+    RunRules rules("judging", failures, script, shown);
+    const size_t firstCall = host.Log().Calls().size();
+    FCPartJudging judging;
+    judging.Start(source, rests, targets);
+    // Slices of a few dozen to a thousand host calls, as the dialog's timer
+    // gives them: smaller ones only multiply the switches.
+    const uint32_t budget = 40 + 4u * in.U8();
+    int32_t slices = 0;
+    while (!judging.Continue(budget))
+      if (++slices == 100000) {
+        rules.Fail() << "the judging does not end\n";
+        break;
+      }
+    if (judging.GetJudgedCount() != judging.GetCount())
+      rules.Fail() << "a verdict is not known at the end\n";
+    size_t writes = 0;
+    rules.Check(firstCall, {}, false, &writes);
+    if (!SameRecords(host.Documents().Current(), before))
+      rules.Fail() << "the judging changed the document\n";
+  }
+
   if (!host.Documents().Frames().AllReturnedOnce()) failures << "a frame was kept or freed twice\n";
+  failures << script.WrongSizes();
+  if (script.BeyondBound())
+    failures << "more host calls than the data handed over justifies (" << script.Calls()
+             << ", bound " << script.CallBound() << ")\n";
   host.Reset();
   hostbridge::ResetForTesting();
   hostVersionWord = 0x12050000;

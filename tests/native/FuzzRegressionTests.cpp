@@ -1,7 +1,8 @@
-// The hostile-document runs of the libFuzzer target, in the normal test run:
-// every input kept under tests/fuzz/regressions/<the fault it showed>/, and
-// a few hundred seeded random inputs, which must reach the copy's writes and
-// its refusals as well as the part list alone.
+// The hostile-host runs of the libFuzzer target, in the normal test run:
+// every input kept under tests/fuzz/regressions/<the fault it showed>/, the
+// small corpus under tests/fuzz/corpus/ that reaches what the fuzzer
+// reached, and a few hundred seeded random inputs, which must reach the
+// copy's writes and its refusals as well as the part list alone.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,18 +22,30 @@ using fuzzinput::Reached;
 
 class FuzzInputs : public HostTestFixture {};
 
-TEST_F(FuzzInputs, EveryKeptInputHoldsEveryRule) {
-  const std::filesystem::path folder =
-      std::filesystem::path(OSTREL_SOURCE_DIR) / "tests" / "fuzz" / "regressions";
-  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+// Replays every input file under tests/fuzz/<folder>; answers how many.
+size_t ReplayEveryInputIn(const char* folder) {
+  const std::filesystem::path root =
+      std::filesystem::path(OSTREL_SOURCE_DIR) / "tests" / "fuzz" / folder;
+  EXPECT_TRUE(std::filesystem::is_directory(root)) << root;
+  size_t replayed = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
     std::ifstream file(entry.path(), std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
     EXPECT_EQ(fuzzinput::RunInput(bytes.data(), bytes.size()), "")
-        << entry.path().lexically_relative(folder);
+        << entry.path().lexically_relative(root);
+    ++replayed;
   }
+  return replayed;
+}
+
+TEST_F(FuzzInputs, EveryKeptRegressionInputHoldsEveryRule) {
+  EXPECT_GT(ReplayEveryInputIn("regressions"), 0u);
+}
+
+TEST_F(FuzzInputs, EveryInputOfTheKeptCorpusHoldsEveryRule) {
+  EXPECT_GT(ReplayEveryInputIn("corpus"), 0u);
 }
 
 TEST_F(FuzzInputs, SeededRandomInputsHoldEveryRule) {

@@ -35,7 +35,7 @@ class HostBridge : public HostTestFixture {
   }
 };
 
-int32_t FX_STDCALL SomeDialogProc(HWND, uint32_t, uint32_t, int32_t, void*) { return 0; }
+intptr_t FX_STDCALL SomeDialogProc(HWND, uint32_t, uintptr_t, intptr_t, void*) { return 0; }
 
 TEST_F(HostBridge, WithoutHostModuleEveryFunctionAnswersItsDefault) {
   Host().SetModuleName("");
@@ -134,7 +134,7 @@ TEST_F(HostBridge, ResolvesLazilyOnlyWhatIsCalled) {
 struct ForwardingCase {
   const char* function;
   std::function<void()> call;
-  std::vector<uint32_t> expectedArgs;  // pointers are checked separately
+  std::vector<HostSlot> expectedArgs;  // pointers are checked separately
   std::vector<size_t> pointerSlots;    // slots that hold pointers
 };
 
@@ -145,9 +145,7 @@ char16_t wideText[8] = u"Oboe";
 char narrowText[8] = "Oboe";
 char regionBuffer[32];
 
-uint32_t P(const void* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
+HostSlot P(const void* pointer) { return reinterpret_cast<HostSlot>(pointer); }
 
 std::vector<ForwardingCase> ForwardingCases() {
   HWND window = reinterpret_cast<HWND>(0x1234);
@@ -241,7 +239,7 @@ TEST_F(HostBridge, ForwardsArgumentsInOrderWithTheVersionLast) {
     testCase.call();
     std::vector<simhost::HostCall> calls = Log().CallsTo(testCase.function);
     ASSERT_EQ(calls.size(), 1u);
-    std::vector<uint32_t> args = calls[0].args;
+    std::vector<HostSlot> args = calls[0].args;
     for (size_t slot : testCase.pointerSlots) {
       EXPECT_NE(args.at(slot), 0u);
       args[slot] = 0;
