@@ -8,10 +8,10 @@ namespace hosttrace {
 
 namespace {
 
-// One argument slot of a host function, as the bridge passes it: as wide
-// as a pointer (32 bits in the host's process), the type of the bridge's
-// own calls, so that each stand-in has exactly the type it is called as.
-typedef uintptr_t Slot;
+// One argument slot of a host function, as the bridge passes it: the
+// bridge's own slot type, so that each stand-in has exactly the type it is
+// called as.
+typedef HostSlot Slot;
 
 // What a host function answers: a number, or a pointer (to a text of the
 // host's, for the part names).
