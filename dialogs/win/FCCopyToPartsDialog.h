@@ -16,6 +16,7 @@
 #include "dialogs/FCCopyToPartsVerdicts.h"
 #include "dialogs/FCJudgingPace.h"
 #include "dialogs/win/FCCopyDialogBase.h"
+#include "dialogs/win/FCShownRows.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCUI.h"
@@ -27,6 +28,9 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // The polling timer, set on the window while it is open; it ticks faster
   // while the verdicts are being worked out.
   static constexpr uint32_t kPollTimerID = 6;
+  // A tick the dialog posts itself, for the next slice of the judging at
+  // once; no timer of this ID is set.
+  static constexpr uint32_t kJudgeTickID = 7;
 
   // The session owns the dialog.
   explicit FCCopyToPartsDialog(__FCDialogSession& session);
@@ -67,8 +71,12 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // shows the rows, with the verdicts known before marked as being checked
   // when the source and the rests choice stayed; then the first slice.
   void Judge();
-  // Judges on within what is left of this message's budget, and shows it.
+  // Judges on within what is left of this message's budget, shows it, and
+  // has the next slice follow.
   void JudgeOn();
+  // Posts the tick of the next slice, unless input waits for the dialog, or
+  // other windows for painting.
+  void PaceJudging();
   // Rows, status line and the copy button as the verdicts stand.
   void ShowVerdicts();
   // The timer ticks fast while the judging is not done.
@@ -91,9 +99,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   FCJudgingPace::Place ActivePlace() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
-  std::set<uint16_t> SelectedTargetIDs();
-  // A flag for each target row: selected or not.
-  std::vector<bool> SelectedRows();
+  // The parts of the target rows flagged as selected.
+  std::set<uint16_t> IDsOf(const std::vector<bool>& selected) const;
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;
@@ -110,8 +117,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // kept across a message box: the box's loop runs the timer, which reloads.
   FCParts parts;
   // What the lists show, row by row.
-  std::vector<Row> sourceRows;
-  std::vector<Row> targetRows;
+  __FCShownRows sourceRows;
+  __FCShownRows targetRows;
   // The verdicts of the target rows, worked out over the timer's ticks on
   // elements of `parts`: started over whenever `parts` is reloaded.
   FCCopyToPartsVerdicts verdicts;
@@ -120,6 +127,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // Whether the document may have changed since the verdicts were judged.
   FCJudgingPace pace;
   uint32_t timerMilliseconds = 0;
+  // A tick of kJudgeTickID waits in the queue.
+  bool tickPosted = false;
   // A text that stays in the status line until the person's next action in
   // the dialog ("Copy cancelled; nothing was changed.").
   std::u16string statusNote;

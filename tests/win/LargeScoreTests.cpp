@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ typedef std::vector<std::u16string> Rows;
 constexpr size_t kMessageBudget = 5000;
 constexpr char16_t kEllipsis[] = u"\u2026";
 
+// The time the dialogs' controls spent on the messages they got, so far.
+double controlMilliseconds = 0;
+
 // Counts the host calls and the time of every message that reaches the
 // watched dialog windows from outside them (what they send themselves
 // counts with the message that sent it).
@@ -43,6 +48,17 @@ class MessageMeter {
     std::string what;
     size_t calls = 0;
     double milliseconds = 0;
+    double inControls = 0;  // of which the controls' handling of what they were sent
+  };
+
+  // The messages of one label: how many, the median and the longest time,
+  // and the most host calls.
+  struct Summary {
+    size_t messages = 0;
+    double medianMilliseconds = 0;
+    double longestMilliseconds = 0;
+    size_t mostCalls = 0;
+    double medianInControls = 0;
   };
 
   MessageMeter() { current_ = this; }
@@ -65,6 +81,33 @@ class MessageMeter {
   const std::vector<Cost>& Costs() const { return costs_; }
 
   // The most calls and the longest time of the messages of each label.
+  std::map<std::string, Summary> Summaries() const {
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> inControls;
+    std::map<std::string, Summary> summaries;
+    for (const Cost& cost : costs_) {
+      times[cost.what].push_back(cost.milliseconds);
+      inControls[cost.what].push_back(cost.inControls);
+      Summary& summary = summaries[cost.what];
+      summary.mostCalls = std::max(summary.mostCalls, cost.calls);
+    }
+    for (auto& entry : times) {
+      std::vector<double>& sorted = entry.second;
+      std::sort(sorted.begin(), sorted.end());
+      Summary& summary = summaries[entry.first];
+      summary.messages = sorted.size();
+      summary.medianMilliseconds = sorted[sorted.size() / 2];
+      summary.longestMilliseconds = sorted.back();
+      std::vector<double>& controls = inControls[entry.first];
+      std::sort(controls.begin(), controls.end());
+      summary.medianInControls = controls[controls.size() / 2];
+    }
+    return summaries;
+  }
+
+  // Inside a message to a watched dialog, at any depth.
+  static bool Inside() { return current_ != nullptr && current_->depth_ > 0; }
+
   std::map<std::string, Cost> Largest() const {
     std::map<std::string, Cost> largest;
     for (const Cost& cost : costs_) {
@@ -107,10 +150,12 @@ class MessageMeter {
     LARGE_INTEGER start, end, frequency;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
+    const double controlsBefore = controlMilliseconds;
     const LRESULT result = CallWindowProcW(original, window, message, wParam, lParam);
     QueryPerformanceCounter(&end);
     --meter->depth_;
     Cost cost;
+    cost.inControls = controlMilliseconds - controlsBefore;
     cost.what = meter->label_ + MessageName(message);
     cost.calls = HostCalls();
     cost.milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
@@ -146,6 +191,85 @@ class ImportedFunction {
   void** slot_;
   void* original_ = nullptr;
 };
+
+// The list boxes' share of the dialogs' work: the list-box messages the
+// dialogs send while they handle a message, by kind, and the painting of the
+// lists, which the host's loop dispatches after the dialog's message.
+class ListMeter {
+ public:
+  ListMeter() { current_ = this; }
+  ~ListMeter() {
+    for (const auto& watched : original_)
+      if (IsWindow(watched.first)) SetWindowLongPtrW(watched.first, GWLP_WNDPROC, watched.second);
+    current_ = nullptr;
+  }
+  ListMeter(const ListMeter&) = delete;  // not copyable, not moveable
+  ListMeter& operator=(const ListMeter&) = delete;
+
+  void Watch(HWND list) {
+    if (list == nullptr || original_.count(list) != 0) return;
+    original_[list] = SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
+  }
+  void Reset() {
+    counts_.clear();
+    paintMilliseconds_ = 0;
+  }
+
+  // Messages of this kind that the dialogs sent to the lists; WM_PAINT from
+  // wherever it came.
+  size_t Count(UINT message) const {
+    const auto found = counts_.find(message);
+    return found != counts_.end() ? found->second : 0;
+  }
+  double PaintMilliseconds() const { return paintMilliseconds_; }
+  // Milliseconds spent in the lists' handling of each kind of message.
+  const std::map<UINT, double>& Times() const { return times_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    ListMeter* meter = current_;
+    const WNDPROC original = reinterpret_cast<WNDPROC>(meter->original_.at(list));
+    const bool counted = message == WM_PAINT || MessageMeter::Inside();
+    if (!counted || meter->depth_ > 0)
+      return CallWindowProcW(original, list, message, wParam, lParam);
+    ++meter->counts_[message];
+    ++meter->depth_;
+    LARGE_INTEGER start, end, frequency;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const LRESULT result = CallWindowProcW(original, list, message, wParam, lParam);
+    QueryPerformanceCounter(&end);
+    --meter->depth_;
+    const double milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                                static_cast<double>(frequency.QuadPart);
+    meter->times_[message] += milliseconds;
+    controlMilliseconds += milliseconds;
+    meter->byControl_[std::make_pair(GetDlgCtrlID(list), message)] += milliseconds;
+    if (message == WM_PAINT) meter->paintMilliseconds_ += milliseconds;
+    return result;
+  }
+
+  static inline ListMeter* current_ = nullptr;
+  std::map<HWND, LONG_PTR> original_;
+  std::map<UINT, size_t> counts_;
+  std::map<UINT, double> times_;
+
+ public:
+  std::map<std::pair<int, UINT>, double> byControl_;
+
+ private:
+  double paintMilliseconds_ = 0;
+  int depth_ = 0;
+};
+
+// Milliseconds since `start` (QueryPerformanceCounter).
+double MillisecondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+         static_cast<double>(frequency.QuadPart);
+}
 
 // The Esc key as the plug-in reads it during a copy, pressed at the look
 // with this number (1 is the look before the first part), and what the
@@ -235,6 +359,16 @@ class LargeScore : public PluginHostFixture {
   // Runs the host's loop until every verdict is known.
   static bool Settle(const DialogDriver& dialog) {
     return MessagePump::RunUntil([&] { return !IsChecking(dialog); }, 20000);
+  }
+
+  // Every verdict is known and painted: neither a row nor the status line
+  // says that one is being checked (the host's loop painted what it got).
+  static bool EveryVerdictShown(const DialogDriver& dialog) {
+    if (!dialog.IsOpen() || IsChecking(dialog)) return false;
+    const std::u16string checking = std::u16string(u"checking") + kEllipsis;
+    for (const std::u16string& row : dialog.Rows(IDC_TARGET_LIST))
+      if (row.find(checking) != std::u16string::npos) return false;
+    return true;
   }
 
   // The rows once every verdict for Part 1 with rests is known.
@@ -335,6 +469,139 @@ TEST_F(LargeScore, NoMessageOfTheSeveralPartsDialogMakesMoreThanFiveThousandHost
   for (const auto& entry : meter_.Largest())
     std::printf("  %-36s %6zu calls %8.2f ms\n", entry.first.c_str(), entry.second.calls,
                 entry.second.milliseconds);
+}
+
+// The figures of docs/benchmarks.md, from scripts/benchmarks.sh (which sets
+// OSTREL_DIALOG_BENCHMARK): a few rounds of what a person does in both
+// dialogs, with every message's median and longest time and its host calls,
+// the time from an action to the last verdict painted, and the list-box
+// messages the dialogs sent. Times are printed, never asserted.
+TEST_F(LargeScore, BenchmarkEveryMessageAndTheTimeToTheLastVerdict) {
+  if (std::getenv("OSTREL_DIALOG_BENCHMARK") == nullptr)
+    GTEST_SKIP() << "a benchmark: scripts/benchmarks.sh runs it";
+  // No box is expected; the test program's catcher of unexpected ones
+  // would add a server round trip to every message the dialogs send.
+  std::unique_ptr<simhost::MessageBoxCatcher::Paused> unhooked;
+  if (std::getenv("OSTREL_DIALOG_BENCHMARK_HOOKED") == nullptr)
+    unhooked = std::make_unique<simhost::MessageBoxCatcher::Paused>();
+  copytest::OrchestraShape shape;
+  shape.measures = OrchestraMeasures();
+  shape_ = shape;
+  OpenDocument(copytest::LargeOrchestra(shape));
+  Host().Documents().SetGuardedFrames(false);
+  StartPlugin();
+  first_ = Invoke();
+  ASSERT_TRUE(first_.IsOpen());
+  meter_.Watch(first_.Window());
+  ListMeter lists;
+  for (HWND child = GetWindow(first_.Window(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT))
+    lists.Watch(child);
+
+  std::map<std::string, std::vector<double>> untilShown;
+  LARGE_INTEGER start;
+  DialogDriver dialog(nullptr);
+  // Times the action until every verdict is painted.
+  auto timed = [&](const std::string& what, const std::function<void()>& act) {
+    meter_.Label(what);
+    QueryPerformanceCounter(&start);
+    act();
+    meter_.Label("timer tick");
+    const bool shown = MessagePump::RunUntil([&] { return EveryVerdictShown(dialog); }, 30000);
+    untilShown[what].push_back(MillisecondsSince(start));
+    EXPECT_TRUE(shown) << what;
+  };
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    timed("open", [&] {
+      Send(first_, IDC_SEVERAL_PARTS_BUTTON, BM_CLICK, 0);
+      dialog = DialogDriver::Newest(IDD_COPY_TO_PARTS);
+    });
+    ASSERT_TRUE(dialog.IsOpen());
+    meter_.Watch(dialog.Window());
+    for (HWND child = GetWindow(dialog.Window(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+      lists.Watch(child);
+
+    meter_.Label("target selection");
+    HWND targets = dialog.Item(IDC_TARGET_LIST);
+    for (int row = 0; row < 8; ++row) {
+      SendMessageW(targets, LB_SETSEL, TRUE, row * 5);
+      SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_LIST, LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(targets));
+    }
+    meter_.Label("select all");
+    Send(dialog, IDC_SELECT_ALL, BM_CLICK, 0);
+    meter_.Label("select none");
+    Send(dialog, IDC_SELECT_NONE, BM_CLICK, 0);
+    meter_.Label("idle timer tick");
+    MessagePump::RunFor(250);
+
+    SetActiveWindow(HostWindow());
+    timed("activation", [&] { Activate(dialog); });
+    timed("rests toggle", [&] { Send(dialog, IDC_TARGET_RESTS, BM_CLICK, 0); });
+    timed("rests toggle", [&] { Send(dialog, IDC_TARGET_RESTS, BM_CLICK, 0); });
+    timed("source change", [&] { ChooseSourceRow(dialog, 1); });
+    timed("source change", [&] { ChooseSourceRow(dialog, 0); });
+
+    SetActiveWindow(HostWindow());
+    meter_.Label("copy dialog activation");
+    Activate(first_);
+    meter_.Label("copy dialog idle timer tick");
+    MessagePump::RunFor(250);
+    // The host shows another part and back: the copy dialog lists the
+    // parts anew at its next poll.
+    for (uint16_t shown : {uint16_t(2), uint16_t(1)}) {
+      HostShowsPart(shown);
+      meter_.Label("copy dialog poll, another part shown");
+      SendMessageW(first_.Window(), WM_TIMER, kCopyDialogPollTimer, 0);
+      meter_.Label("copy dialog idle timer tick");
+      MessagePump::RunFor(100);
+    }
+    meter_.Label("close");
+    Send(dialog, IDC_CLOSE_BUTTON, BM_CLICK, 0);
+    MessagePump::RunPending();
+  }
+
+  for (const MessageMeter::Cost& cost : meter_.Costs())
+    EXPECT_LE(cost.calls, kMessageBudget) << cost.what;
+  std::printf("%d parts, %d measures, %d rounds: every message of both dialogs\n", shape.parts,
+              shape.measures, kRounds);
+  std::printf("  %-44s %8s %10s %10s %10s %12s\n", "message", "count", "median ms", "longest ms",
+              "host calls", "in controls");
+  for (const auto& entry : meter_.Summaries())
+    std::printf("  %-44s %8zu %10.2f %10.2f %10zu %12.2f\n", entry.first.c_str(),
+                entry.second.messages, entry.second.medianMilliseconds,
+                entry.second.longestMilliseconds, entry.second.mostCalls,
+                entry.second.medianInControls);
+  std::printf("time from the action until every verdict is painted\n");
+  for (auto& entry : untilShown) {
+    std::sort(entry.second.begin(), entry.second.end());
+    std::printf("  %-44s %8zu %10.1f %10.1f\n", entry.first.c_str(), entry.second.size(),
+                entry.second[entry.second.size() / 2], entry.second.back());
+  }
+  std::printf("list-box messages sent by the dialogs, and the lists' painting\n");
+  const std::pair<UINT, const char*> kinds[] = {{LB_GETSEL, "LB_GETSEL"},
+                                                {LB_GETSELITEMS, "LB_GETSELITEMS"},
+                                                {WM_SETREDRAW, "WM_SETREDRAW"},
+                                                {LB_RESETCONTENT, "LB_RESETCONTENT"},
+                                                {LB_ADDSTRING, "LB_ADDSTRING"},
+                                                {LB_INSERTSTRING, "LB_INSERTSTRING"},
+                                                {LB_DELETESTRING, "LB_DELETESTRING"},
+                                                {LB_GETTEXT, "LB_GETTEXT"},
+                                                {LB_SETSEL, "LB_SETSEL"},
+                                                {WM_PAINT, "WM_PAINT"}};
+  for (const auto& kind : kinds)
+    std::printf("  %-16s %8zu\n", kind.second, lists.Count(kind.first));
+  std::printf("  painting the lists: %.1f ms\n", lists.PaintMilliseconds());
+  for (const auto& time : lists.Times())
+    if (time.second > 5)
+      std::printf("  message 0x%04x: %8zu, %.1f ms\n", time.first, lists.Count(time.first),
+                  time.second);
+  for (const auto& time : lists.byControl_)
+    if (time.second > 5)
+      std::printf("  control %d message 0x%04x: %.1f ms\n", time.first.first, time.first.second,
+                  time.second);
 }
 
 struct CopyCase {
