@@ -332,7 +332,15 @@ void FCCopyToPartsDialog::OnOk() {
     Beep();
     return;
   }
+  HWND copy = windowHandle != nullptr ? GetDlgItem(windowHandle, IDC_COPY_BUTTON) : nullptr;
+  const bool copyHadFocus = copy != nullptr && GetFocus() == copy;
   CopyToParts();
+  // A copy that leaves nothing to copy greys "Copy Layout": the keyboard
+  // focus it had goes on to the parts to copy to, where keys still work.
+  if (copyHadFocus && !session.IsEnding() && windowHandle != nullptr &&
+      GetDlgItem(windowHandle, IDC_COPY_BUTTON) == copy && !IsWindowEnabled(copy))
+    SendMessageW(windowHandle, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(windowHandle, IDC_TARGET_LIST)), TRUE);
 }
 
 void FCCopyToPartsDialog::CopyToParts() {

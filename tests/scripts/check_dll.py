@@ -86,7 +86,7 @@ XP_SP3_EXPORTS = {
         IsChild GetNextDlgTabItem GetDlgCtrlID GetWindow GetForegroundWindow PostMessageA
         PostMessageW GetWindowLongA GetWindowLongW SetWindowLongA SetWindowLongW ClientToScreen
         MapWindowPoints UpdateWindow RedrawWindow GetDC ReleaseDC
-        GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor
+        GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor GetQueueStatus
         """.split()),
     # The lists measure the text of their rows for their scroll range.
     "GDI32.DLL": set("""

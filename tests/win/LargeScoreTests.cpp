@@ -192,9 +192,10 @@ class ImportedFunction {
   void* original_ = nullptr;
 };
 
-// The list boxes' share of the dialogs' work: the list-box messages the
-// dialogs send while they handle a message, by kind, and the painting of the
-// lists, which the host's loop dispatches after the dialog's message.
+// The controls' share of the dialogs' work: the messages the dialogs send
+// them while they handle a message, by kind, with the time the controls
+// took; the painting, which the host's loop dispatches after the dialog's
+// message; and the rows replaced by rows that read the same.
 class ListMeter {
  public:
   ListMeter() { current_ = this; }
@@ -210,10 +211,6 @@ class ListMeter {
     if (list == nullptr || original_.count(list) != 0) return;
     original_[list] = SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
   }
-  void Reset() {
-    counts_.clear();
-    paintMilliseconds_ = 0;
-  }
 
   // Messages of this kind that the dialogs sent to the lists; WM_PAINT from
   // wherever it came.
@@ -222,8 +219,8 @@ class ListMeter {
     return found != counts_.end() ? found->second : 0;
   }
   double PaintMilliseconds() const { return paintMilliseconds_; }
-  // Milliseconds spent in the lists' handling of each kind of message.
-  const std::map<UINT, double>& Times() const { return times_; }
+  // A row deleted and inserted again with the text it had.
+  size_t UnchangedRowsReplaced() const { return unchangedRowsReplaced_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -233,6 +230,10 @@ class ListMeter {
     if (!counted || meter->depth_ > 0)
       return CallWindowProcW(original, list, message, wParam, lParam);
     ++meter->counts_[message];
+    if (message == LB_DELETESTRING) meter->deleted_ = RowText(original, list, wParam);
+    if (message == LB_INSERTSTRING && lParam != 0 &&
+        meter->deleted_ == reinterpret_cast<const char16_t*>(lParam))
+      ++meter->unchangedRowsReplaced_;
     ++meter->depth_;
     LARGE_INTEGER start, end, frequency;
     QueryPerformanceFrequency(&frequency);
@@ -242,23 +243,27 @@ class ListMeter {
     --meter->depth_;
     const double milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                                 static_cast<double>(frequency.QuadPart);
-    meter->times_[message] += milliseconds;
     controlMilliseconds += milliseconds;
-    meter->byControl_[std::make_pair(GetDlgCtrlID(list), message)] += milliseconds;
     if (message == WM_PAINT) meter->paintMilliseconds_ += milliseconds;
     return result;
+  }
+
+  // A row's text, read past the meter.
+  static std::u16string RowText(WNDPROC original, HWND list, WPARAM row) {
+    const LRESULT length = CallWindowProcW(original, list, LB_GETTEXTLEN, row, 0);
+    if (length < 0) return std::u16string();
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    CallWindowProcW(original, list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
   }
 
   static inline ListMeter* current_ = nullptr;
   std::map<HWND, LONG_PTR> original_;
   std::map<UINT, size_t> counts_;
-  std::map<UINT, double> times_;
-
- public:
-  std::map<std::pair<int, UINT>, double> byControl_;
-
- private:
   double paintMilliseconds_ = 0;
+  std::u16string deleted_;
+  size_t unchangedRowsReplaced_ = 0;
   int depth_ = 0;
 };
 
@@ -375,11 +380,26 @@ class LargeScore : public PluginHostFixture {
   Rows Judged() const {
     Rows rows;
     for (int id = 2; id <= shape_.parts; ++id)
-      rows.push_back(PartName(id) +
-                     (id % shape_.notesEvery == 0
-                          ? u" \u2014 notes under Part 1's multi-measure rests in measure 21"
-                          : u" \u2014 ready"));
+      rows.push_back(id % shape_.notesEvery == 0
+                         ? PartName(id) +
+                               u" \u2014 notes under Part 1's multi-measure rests in measure 21"
+                         : ReadyRow(id));
     return rows;
+  }
+
+  // What a copy of Part 1's layout makes of another part: Part 1 has a page
+  // for every 10 measures, the others a tenth fewer, all a system for every 4.
+  std::u16string ReadyRow(int id) const {
+    const int pages = std::max(1, shape_.measures / 10);
+    const int systems = std::max(1, shape_.measures / 4);
+    return PartName(id) + u" \u2014 ready: " + Number(pages) + u" pages, " + Number(systems) +
+           u" systems (now " + Number(std::max(1, pages - pages / 10)) + u", " + Number(systems) +
+           u")";
+  }
+
+  static std::u16string Number(int value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
   }
 
   static std::u16string PartName(int id) {
@@ -397,6 +417,9 @@ TEST_F(LargeScore, NoMessageOfTheSeveralPartsDialogMakesMoreThanFiveThousandHost
   copytest::OrchestraShape shape;
   shape.measures = OrchestraMeasures();
   DialogDriver dialog = OpenWith(shape);
+  ListMeter lists;
+  lists.Watch(dialog.Item(IDC_TARGET_LIST));
+  lists.Watch(dialog.Item(IDC_SOURCE_LIST));
   const std::u16string checking = std::u16string(u" \u2014 checking") + kEllipsis;
   // Open: the first slice only; the last part is not judged yet.
   EXPECT_TRUE(IsChecking(dialog)) << Narrow(dialog.Text(IDC_TARGET_STATUS));
@@ -413,7 +436,7 @@ TEST_F(LargeScore, NoMessageOfTheSeveralPartsDialogMakesMoreThanFiveThousandHost
   Activate(dialog);
   meter_.Label("timer tick");
   EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST).back(),
-            u"Part 41 \u2014 ready (checking" + std::u16string(kEllipsis) + u")");
+            ReadyRow(41) + u" (checking" + std::u16string(kEllipsis) + u")");
   EXPECT_TRUE(IsChecking(dialog));
   // Select All takes the parts known to be ready, also while they are checked again.
   meter_.Label("select all");
@@ -456,6 +479,19 @@ TEST_F(LargeScore, NoMessageOfTheSeveralPartsDialogMakesMoreThanFiveThousandHost
   // Judging reads the host only.
   EXPECT_EQ(Host().Documents().Current(), before_);
   EXPECT_EQ(HostCurrentPart(), 1);
+
+  // The lists' work, message by message: rows replaced only where their
+  // texts change and measured from those texts, the selection read at once,
+  // the target list rebuilt only by the two changes of the source (other
+  // parts are the targets then), and no list turned off and on again for
+  // painting.
+  EXPECT_GT(lists.Count(LB_INSERTSTRING), 0u);
+  EXPECT_EQ(lists.UnchangedRowsReplaced(), 0u);
+  EXPECT_EQ(lists.Count(LB_GETSEL), 0u);
+  EXPECT_EQ(lists.Count(LB_GETTEXT), 0u);
+  EXPECT_GT(lists.Count(LB_GETSELITEMS), 0u);
+  EXPECT_EQ(lists.Count(LB_RESETCONTENT), 2u);
+  EXPECT_EQ(lists.Count(WM_SETREDRAW), 0u);
 
   size_t judgingTicks = 0;
   for (const MessageMeter::Cost& cost : meter_.Costs()) {
@@ -580,7 +616,7 @@ TEST_F(LargeScore, BenchmarkEveryMessageAndTheTimeToTheLastVerdict) {
     std::printf("  %-44s %8zu %10.1f %10.1f\n", entry.first.c_str(), entry.second.size(),
                 entry.second[entry.second.size() / 2], entry.second.back());
   }
-  std::printf("list-box messages sent by the dialogs, and the lists' painting\n");
+  std::printf("list-box messages sent by the dialogs, and the controls' painting\n");
   const std::pair<UINT, const char*> kinds[] = {{LB_GETSEL, "LB_GETSEL"},
                                                 {LB_GETSELITEMS, "LB_GETSELITEMS"},
                                                 {WM_SETREDRAW, "WM_SETREDRAW"},
@@ -594,14 +630,6 @@ TEST_F(LargeScore, BenchmarkEveryMessageAndTheTimeToTheLastVerdict) {
   for (const auto& kind : kinds)
     std::printf("  %-16s %8zu\n", kind.second, lists.Count(kind.first));
   std::printf("  painting the lists: %.1f ms\n", lists.PaintMilliseconds());
-  for (const auto& time : lists.Times())
-    if (time.second > 5)
-      std::printf("  message 0x%04x: %8zu, %.1f ms\n", time.first, lists.Count(time.first),
-                  time.second);
-  for (const auto& time : lists.byControl_)
-    if (time.second > 5)
-      std::printf("  control %d message 0x%04x: %.1f ms\n", time.first.first, time.first.second,
-                  time.second);
 }
 
 struct CopyCase {
@@ -681,8 +709,11 @@ TEST_P(LargeScoreCopies, ACopyShowsItsProgressAndEscLeavesNoTrace) {
     ASSERT_TRUE(Settle(dialog));
     // What the copy did, until the person changes the selection.
     EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"Copied Part 1's layout onto 8 parts.");
+    // Judged again, the parts written have Part 1's layout.
+    EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[0], u"Part 2 \u2014 already has Part 1's layout");
     dialog.PressButton(IDC_SELECT_NONE);
-    EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"No parts selected (8 of 10 parts are ready)");
+    EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS),
+              u"No parts selected (0 of 10 parts are ready); 8 already have Part 1's layout.");
   }
 }
 
