@@ -212,7 +212,7 @@ void FCCopyToPartsDialog::UpdateStatus() {
   // parts change; working the verdicts out again after it changes none.
   if (!copyReport.empty() &&
       (verdicts.GetSourceID() != reportedSourceID || verdicts.WithRests() != reportedWithRests ||
-       IDsOf(selected) != reportedTargets))
+       targetRows.IDsOf(selected) != reportedTargets))
     copyReport.clear();
 
   FCCopyToPartsPresenter::Status facts = verdicts.StatusFor(selected);
@@ -293,34 +293,16 @@ void FCCopyToPartsDialog::ShowRestsChoice() {
   RefreshParts(true);
 }
 
-std::set<uint16_t> FCCopyToPartsDialog::IDsOf(const std::vector<bool>& selected) const {
-  std::set<uint16_t> ids;
-  for (size_t row = 0; row < selected.size() && row < targetRows.Rows().size(); ++row)
-    if (selected[row]) ids.insert(targetRows.Rows()[row].partID);
-  return ids;
-}
-
 void FCCopyToPartsDialog::SelectReady() {
   // Ready as far as is known: a part being checked again keeps its verdict.
-  const std::vector<bool> selected = targetRows.SelectedRows(*targetList);
-  const std::vector<RowVerdict>& known = verdicts.Verdicts();
-  {
-    FCCtrlListBox::RowChanges changes(*targetList);
-    for (size_t row = 0; row < selected.size(); ++row) {
-      const bool ready = row < known.size() && known[row].IsReady();
-      if (ready != selected[row]) changes.SetSelected(static_cast<int32_t>(row), ready);
-    }
-  }
+  std::vector<bool> ready;
+  for (const RowVerdict& row : verdicts.Verdicts()) ready.push_back(row.IsReady());
+  targetRows.Select(*targetList, ready);
   UpdateStatus();
 }
 
 void FCCopyToPartsDialog::SelectNone() {
-  const std::vector<bool> selected = targetRows.SelectedRows(*targetList);
-  {
-    FCCtrlListBox::RowChanges changes(*targetList);
-    for (size_t row = 0; row < selected.size(); ++row)
-      if (selected[row]) changes.SetSelected(static_cast<int32_t>(row), false);
-  }
+  targetRows.Select(*targetList, std::vector<bool>());
   UpdateStatus();
 }
 

@@ -99,8 +99,6 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   FCJudgingPace::Place ActivePlace() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
-  // The parts of the target rows flagged as selected.
-  std::set<uint16_t> IDsOf(const std::vector<bool>& selected) const;
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;

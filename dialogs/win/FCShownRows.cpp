@@ -50,6 +50,22 @@ std::set<uint16_t> __FCShownRows::SelectedIDs(FCCtrlListBox& list) const {
   return selected;
 }
 
+std::set<uint16_t> __FCShownRows::IDsOf(const std::vector<bool>& rows) const {
+  std::set<uint16_t> ids;
+  for (size_t row = 0; row < rows.size() && row < shown.size(); ++row)
+    if (rows[row]) ids.insert(shown[row].partID);
+  return ids;
+}
+
+void __FCShownRows::Select(FCCtrlListBox& list, const std::vector<bool>& rows) const {
+  const std::vector<bool> selected = SelectedRows(list);
+  FCCtrlListBox::RowChanges changes(list);
+  for (size_t row = 0; row < selected.size(); ++row) {
+    const bool wanted = row < rows.size() && rows[row];
+    if (wanted != selected[row]) changes.SetSelected(static_cast<int32_t>(row), wanted);
+  }
+}
+
 int32_t __FCShownRows::RowOf(uint16_t partID) const {
   for (size_t row = 0; row < shown.size(); ++row)
     if (shown[row].partID == partID) return static_cast<int32_t>(row);

@@ -34,6 +34,11 @@ class __FCShownRows {
   std::vector<bool> SelectedRows(FCCtrlListBox& list) const;
   // The parts of the selected rows.
   std::set<uint16_t> SelectedIDs(FCCtrlListBox& list) const;
+  // The parts of the rows flagged, in row order.
+  std::set<uint16_t> IDsOf(const std::vector<bool>& rows) const;
+  // Selects exactly the rows flagged (a row without a flag is not), in a
+  // list that selects several; only rows that change are touched.
+  void Select(FCCtrlListBox& list, const std::vector<bool>& rows) const;
   // The row that stands for the part, or -1.
   int32_t RowOf(uint16_t partID) const;
 
