@@ -151,23 +151,24 @@ void FCCopyToPartsDialog::Judge() {
   }
   verdicts.Start(source, multiMeasureRestsCheckbox->GetCheck() != 0, targets);
   pace.Judged(ActivePlace());
-  JudgeOn();
+  JudgeOn(false);
 }
 
-void FCCopyToPartsDialog::JudgeOn() {
+void FCCopyToPartsDialog::JudgeOn(bool inTick) {
   if (verdicts.IsJudging())
     verdicts.Continue(FCJudgingPace::SliceBudget(hostbridge::CallCount() - messageStart));
   ShowVerdicts();
-  PaceJudging();
+  PaceJudging(inTick);
 }
 
 // Timer messages come only when nothing else waits and the timer's period
 // is over; a message the dialog posts itself comes before input, so it posts
-// one only while no input waits. Every so often it paints what it shows, and
-// lets other windows that wait for painting have their turn.
-void FCCopyToPartsDialog::PaceJudging() {
+// one only while no input waits. Every so often a tick paints what the
+// dialog shows, and lets other windows that wait for painting have their
+// turn; the person's own messages leave painting to the ticks.
+void FCCopyToPartsDialog::PaceJudging(bool inTick) {
   if (!verdicts.IsJudging() || windowHandle == nullptr || tickPosted || session.IsCopying()) return;
-  const bool painted = IsWindowVisible(windowHandle) && pace.PaintDue(GetTickCount());
+  const bool painted = inTick && IsWindowVisible(windowHandle) && pace.PaintDue(GetTickCount());
   if (painted) RedrawWindow(windowHandle, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   const DWORD waiting = HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT));
   if ((waiting & QS_INPUT) != 0 || (painted && (waiting & QS_PAINT) != 0)) return;
@@ -477,7 +478,7 @@ void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
     tickPosted = false;
     messageStart = hostbridge::CallCount();
     // The poll timer takes the judging up after a copy.
-    if (verdicts.IsJudging() && !session.IsCopying()) JudgeOn();
+    if (verdicts.IsJudging() && !session.IsCopying()) JudgeOn(true);
     return;
   }
   if (id != kPollTimerID) return;
@@ -485,5 +486,5 @@ void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
   pace.Polled(ActivePlace());
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
-  if (!RefreshParts(false) && verdicts.IsJudging() && !session.IsCopying()) JudgeOn();
+  if (!RefreshParts(false) && verdicts.IsJudging() && !session.IsCopying()) JudgeOn(true);
 }

@@ -72,11 +72,11 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // when the source and the rests choice stayed; then the first slice.
   void Judge();
   // Judges on within what is left of this message's budget, shows it, and
-  // has the next slice follow.
-  void JudgeOn();
+  // has the next slice follow; `inTick` in a tick of the timer or posted.
+  void JudgeOn(bool inTick);
   // Posts the tick of the next slice, unless input waits for the dialog, or
   // other windows for painting.
-  void PaceJudging();
+  void PaceJudging(bool inTick);
   // Rows, status line and the copy button as the verdicts stand.
   void ShowVerdicts();
   // The timer ticks fast while the judging is not done.

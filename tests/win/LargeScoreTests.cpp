@@ -559,9 +559,10 @@ TEST_F(LargeScore, BenchmarkEveryMessageAndTheTimeToTheLastVerdict) {
     timed("open", [&] {
       Send(first_, IDC_SEVERAL_PARTS_BUTTON, BM_CLICK, 0);
       dialog = DialogDriver::Newest(IDD_COPY_TO_PARTS);
+      // Its first message, the initialisation, counts with the press.
+      meter_.Watch(dialog.Window());
     });
     ASSERT_TRUE(dialog.IsOpen());
-    meter_.Watch(dialog.Window());
     for (HWND child = GetWindow(dialog.Window(), GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT))
       lists.Watch(child);
