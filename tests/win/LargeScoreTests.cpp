@@ -39,6 +39,29 @@ constexpr char16_t kEllipsis[] = u"\u2026";
 // The time the dialogs' controls spent on the messages they got, so far.
 double controlMilliseconds = 0;
 
+// Windows whose messages go through a procedure of the test first, each
+// given back its own procedure when this goes.
+class WatchedWindows {
+ public:
+  explicit WatchedWindows(WNDPROC proc) : proc_(proc) {}
+  ~WatchedWindows() {
+    for (const auto& watched : original_)
+      if (IsWindow(watched.first)) SetWindowLongPtrW(watched.first, GWLP_WNDPROC, watched.second);
+  }
+  WatchedWindows(const WatchedWindows&) = delete;  // not copyable, not moveable
+  WatchedWindows& operator=(const WatchedWindows&) = delete;
+
+  void Watch(HWND window) {
+    if (window == nullptr || original_.count(window) != 0) return;
+    original_[window] = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc_));
+  }
+  WNDPROC Original(HWND window) const { return reinterpret_cast<WNDPROC>(original_.at(window)); }
+
+ private:
+  WNDPROC proc_;
+  std::map<HWND, LONG_PTR> original_;
+};
+
 // Counts the host calls and the time of every message that reaches the
 // watched dialog windows from outside them (what they send themselves
 // counts with the message that sent it).
@@ -62,18 +85,11 @@ class MessageMeter {
   };
 
   MessageMeter() { current_ = this; }
-  ~MessageMeter() {
-    for (const auto& watched : original_)
-      if (IsWindow(watched.first)) SetWindowLongPtrW(watched.first, GWLP_WNDPROC, watched.second);
-    current_ = nullptr;
-  }
+  ~MessageMeter() { current_ = nullptr; }
   MessageMeter(const MessageMeter&) = delete;  // not copyable, not moveable
   MessageMeter& operator=(const MessageMeter&) = delete;
 
-  void Watch(HWND dialog) {
-    if (original_.count(dialog) != 0) return;
-    original_[dialog] = SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
-  }
+  void Watch(HWND dialog) { watched_.Watch(dialog); }
 
   // What the messages from now on are counted as, until the next label.
   void Label(const std::string& what) { label_ = what; }
@@ -142,7 +158,7 @@ class MessageMeter {
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageMeter* meter = current_;
-    const WNDPROC original = reinterpret_cast<WNDPROC>(meter->original_.at(window));
+    const WNDPROC original = meter->watched_.Original(window);
     if (meter->depth_ > 0) return CallWindowProcW(original, window, message, wParam, lParam);
     ++meter->depth_;
     // A short log keeps the stand-in host's own share of the time small.
@@ -165,7 +181,7 @@ class MessageMeter {
   }
 
   static inline MessageMeter* current_ = nullptr;
-  std::map<HWND, LONG_PTR> original_;
+  WatchedWindows watched_{&Proc};
   std::vector<Cost> costs_;
   std::string label_;
   int depth_ = 0;
@@ -199,18 +215,11 @@ class ImportedFunction {
 class ListMeter {
  public:
   ListMeter() { current_ = this; }
-  ~ListMeter() {
-    for (const auto& watched : original_)
-      if (IsWindow(watched.first)) SetWindowLongPtrW(watched.first, GWLP_WNDPROC, watched.second);
-    current_ = nullptr;
-  }
+  ~ListMeter() { current_ = nullptr; }
   ListMeter(const ListMeter&) = delete;  // not copyable, not moveable
   ListMeter& operator=(const ListMeter&) = delete;
 
-  void Watch(HWND list) {
-    if (list == nullptr || original_.count(list) != 0) return;
-    original_[list] = SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc));
-  }
+  void Watch(HWND control) { watched_.Watch(control); }
 
   // Messages of this kind that the dialogs sent to the lists; WM_PAINT from
   // wherever it came.
@@ -225,7 +234,7 @@ class ListMeter {
  private:
   static LRESULT CALLBACK Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     ListMeter* meter = current_;
-    const WNDPROC original = reinterpret_cast<WNDPROC>(meter->original_.at(list));
+    const WNDPROC original = meter->watched_.Original(list);
     const bool counted = message == WM_PAINT || MessageMeter::Inside();
     if (!counted || meter->depth_ > 0)
       return CallWindowProcW(original, list, message, wParam, lParam);
@@ -259,7 +268,7 @@ class ListMeter {
   }
 
   static inline ListMeter* current_ = nullptr;
-  std::map<HWND, LONG_PTR> original_;
+  WatchedWindows watched_{&Proc};
   std::map<UINT, size_t> counts_;
   double paintMilliseconds_ = 0;
   std::u16string deleted_;
