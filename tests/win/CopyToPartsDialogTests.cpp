@@ -884,7 +884,7 @@ TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
 }
 
-TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
+TEST_F(CopyToPartsDialog, RowsReadAnewKeepTheSelectionCaretAnchorAndScrollPosition) {
   DialogDriver dialog = OpenWith(ThirtyParts(1));
   ChooseTargets(dialog, {u"Part 25x", u"Part 30x"});
   HWND list = dialog.Item(IDC_TARGET_LIST);
@@ -894,10 +894,19 @@ TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
   ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[28],
             u"Part 30x \u2014 notes under Part 1x's multi-measure rests in measure 6");
 
-  dialog.SetChecked(IDC_TARGET_RESTS, false);  // one row reads otherwise: a rebuild
+  // The caret and the anchor of a Shift+click on rows that are not selected
+  // (selecting a row moves both to it).
+  SendMessageW(list, LB_SETCARETINDEX, 25, TRUE);
+  SendMessageW(list, LB_SETANCHORINDEX, 24, 0);
+  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+
+  // Every row reads anew while the judging starts over, each in its place.
+  dialog.SetChecked(IDC_TARGET_RESTS, false);
   EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[28],
             u"Part 30x \u2014 ready: 0 pages, 0 systems (as now)");
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+  EXPECT_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), 25);
+  EXPECT_EQ(SendMessageW(list, LB_GETANCHORINDEX, 0, 0), 24);
   EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{23, 28}));
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
 }
