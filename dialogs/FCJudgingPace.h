@@ -1,10 +1,10 @@
 // When and how much the several-parts dialog judges, worked out without
 // Windows: what one message may spend on a slice, how often the timer
-// ticks, and whether the host's document may have been edited since the
-// verdicts were judged, so that they are checked again when the person
-// comes back to the dialog. Another program cannot edit the document:
-// leaving for one and coming back judges nothing again, unless the person
-// went on to the host on the way.
+// ticks and the dialog paints between slices, and whether the host's
+// document may have been edited since the verdicts were judged, so that
+// they are checked again when the person comes back to the dialog. Another
+// program cannot edit the document: leaving for one and coming back judges
+// nothing again, unless the person went on to the host on the way.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,13 @@
 // The plug-in's second modeless dialog: copies the layout of one part onto a
 // chosen set of other parts in one undoable host edit, and says beforehand,
-// part by part, whether each can take it. Opened from the copy dialog; built
-// once on first use and kept, like the copy dialog, until the plug-in ends.
-// While open it polls the host five times a second and rebuilds its lists
-// only when the document's parts changed; the verdicts are judged again when
-// the source, the multi-measure rests choice or the document may have changed,
-// a slice at a time from the timer, so that no message holds the host long.
+// part by part, what a copy would do to each. Opened from the copy dialog;
+// built once on first use and kept, like the copy dialog, until the plug-in
+// ends. While open it polls the host five times a second and rebuilds its
+// lists only when the document's parts changed (rows whose texts change are
+// replaced in place); the verdicts are judged again when the source, the
+// multi-measure rests choice or the document may have changed, a slice a
+// message, each slice following the last at once while no input waits, so
+// that no message holds the host long.
 #pragma once
 
 #include <cstdint>
