@@ -254,6 +254,8 @@ const ScreenCase kScreenCases[] = {
     {"FarLeft", From::Start, -20000, From::Start, 200, false},
     {"FarBelow", From::Start, 300, From::Start, 20000, false},
     {"CaptionAboveTheScreen", From::Start, 300, From::Start, -30, false},
+    {"CaptionPartlyAboveTheScreen", From::Start, 300, From::Start, -10, false},
+    {"CaptionOnePixelAboveTheScreen", From::Start, 300, From::Start, -1, false},
     {"BelowTheScreen", From::Start, 300, From::End, 5, false},
     {"TwentyPixelsInAtTheRight", From::End, -20, From::Start, 200, false},
     {"TwentyPixelsInAtTheLeft", From::Start, -380, From::Start, 200, false},
