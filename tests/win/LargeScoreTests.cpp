@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FCJudgingPace.h"
 #include "simhost/DocumentDiff.h"
 #include "simhost/win/MessageBoxCatcher.h"
 #include "tests/common/LargeOrchestra.h"
@@ -72,6 +73,9 @@ class MessageMeter {
     size_t calls = 0;
     double milliseconds = 0;
     double inControls = 0;  // of which the controls' handling of what they were sent
+    // The calls up to the last one that is not to a dialog item: where the
+    // message's judging ended, before the dialog showed what it found.
+    size_t untilItemsShown = 0;
   };
 
   // The messages of one label: how many, the median and the longest time,
@@ -143,6 +147,19 @@ class MessageMeter {
     return calls;
   }
 
+  // The host calls of the message up to its last one that is not to an item
+  // of a dialog (FX_SetDlgString, FX_EnableDlgItem, ...).
+  static size_t CallsUntilItemsShown() {
+    size_t calls = 0;
+    size_t untilShown = 0;
+    for (const simhost::HostCall& call : simhost::SimHost::Get().Log().Calls()) {
+      if (call.function.compare(0, 3, "FX_") != 0) continue;
+      ++calls;
+      if (call.function.find("Dlg") == std::string::npos) untilShown = calls;
+    }
+    return untilShown;
+  }
+
   static std::string MessageName(UINT message) {
     switch (message) {
       case WM_COMMAND:
@@ -174,6 +191,7 @@ class MessageMeter {
     cost.inControls = controlMilliseconds - controlsBefore;
     cost.what = meter->label_ + MessageName(message);
     cost.calls = HostCalls();
+    cost.untilItemsShown = CallsUntilItemsShown();
     cost.milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                         static_cast<double>(frequency.QuadPart);
     if (cost.calls > 0) meter->costs_.push_back(cost);
@@ -505,6 +523,14 @@ TEST_F(LargeScore, NoMessageOfTheSeveralPartsDialogMakesMoreThanFiveThousandHost
   size_t judgingTicks = 0;
   for (const MessageMeter::Cost& cost : meter_.Costs()) {
     EXPECT_LE(cost.calls, kMessageBudget) << cost.what;
+    // A timer message judges within its budget and leaves the dialog its
+    // share of it for what it shows afterwards.
+    if (cost.what.find("(WM_TIMER)") != std::string::npos) {
+      EXPECT_LE(cost.calls, FCJudgingPace::kMessageBudget) << cost.what;
+      EXPECT_LE(cost.untilItemsShown,
+                FCJudgingPace::kMessageBudget - FCJudgingPace::kAfterSliceCalls)
+          << cost.what;
+    }
     if (cost.what == "timer tick (WM_TIMER)" && cost.calls > 1000) ++judgingTicks;
   }
   // Judging every part five times takes many ticks, or the test measured little.
