@@ -66,7 +66,8 @@ fi
 # verdict is painted (win.LargeScore.BenchmarkEveryMessageAndTheTimeToTheLastVerdict).
 # OSTREL_BENCH_DLL=path/to/OstrelCopyPartLayout.dll measures that DLL instead,
 # in the same test program (the figures of another release, say);
-# OSTREL_BENCH_MEASURES lists the sizes (default "2000 4000").
+# OSTREL_BENCH_MEASURES lists the sizes (default "2000 4000"), and
+# OSTREL_BENCH_PARTS sets the number of parts (default 41).
 jobs=${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs" --target win_tests >/dev/null
@@ -102,6 +103,7 @@ echo "dialogs under Wine: $(cd "$program_folder" && pwd)/OstrelCopyPartLayout.dl
 for measures in ${OSTREL_BENCH_MEASURES:-2000 4000}; do
   echo "processors busy before the run: $(busy_processors)"
   (cd "$program_folder" && OSTREL_DIALOG_BENCHMARK=1 OSTREL_LARGE_SCORE_MEASURES=$measures \
+    OSTREL_LARGE_SCORE_PARTS=${OSTREL_BENCH_PARTS:-} \
     wine FINALE.EXE --gtest_filter=LargeScore.BenchmarkEveryMessageAndTheTimeToTheLastVerdict) |
     sed -n '/parts, .* measures/,/painting the lists/p'
 done

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/ui/FCWindowFont.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
 
@@ -15,48 +16,9 @@ constexpr int32_t kTextCapacity = 5000;
 constexpr UINT kMoveOnlyFlags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 constexpr UINT kSizeOnlyFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 
-// A window's device context with the window's font selected, for measuring
-// text; the font it had goes back and the context is released however the
-// scope ends (a failed allocation while measuring included).
-class WindowFontContext {
- public:
-  explicit WindowFontContext(HWND window) : window(window), dc(GetDC(window)) {
-    if (dc == nullptr) return;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
-    if (font != nullptr) previous = SelectObject(dc, font);
-  }
-  ~WindowFontContext() {
-    if (dc == nullptr) return;
-    if (previous != nullptr) SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-  }
-  // not copyable, not moveable
-  WindowFontContext(const WindowFontContext&) = delete;
-  WindowFontContext& operator=(const WindowFontContext&) = delete;
-
-  // Null when Windows gave no context.
-  HDC Get() const { return dc; }
-
- private:
-  HWND window;
-  HDC dc;
-  HGDIOBJ previous = nullptr;
-};
-
-// The width of a text in pixels of the measuring context's font; -1 when it
-// cannot be measured.
-int32_t TextWidth(HDC measuring, const char16_t* text, size_t length) {
-  if (length == 0) return 0;
-  SIZE extent = {0, 0};
-  if (!GetTextExtentPoint32W(measuring, reinterpret_cast<LPCWSTR>(text), static_cast<int>(length),
-                             &extent))
-    return -1;
-  return static_cast<int32_t>(extent.cx);
-}
-
 // The width of one row's text, read from the list; -1 when it cannot be read
 // or measured.
-int32_t RowWidth(HWND list, HDC measuring, int32_t index, std::u16string& row) {
+int32_t RowWidth(HWND list, const __FCWindowFont& measuring, int32_t index, std::u16string& row) {
   const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == 0) return 0;
   if (length < 0) return -1;
@@ -64,7 +26,7 @@ int32_t RowWidth(HWND list, HDC measuring, int32_t index, std::u16string& row) {
   const LRESULT copied =
       SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row[0]));
   if (copied < 0) return -1;
-  return TextWidth(measuring, row.c_str(), static_cast<size_t>(copied));
+  return measuring.Width(row.c_str(), static_cast<size_t>(copied));
 }
 
 }  // namespace
@@ -264,11 +226,11 @@ bool FCCtrlListBox::FitHorizontalExtent() {
   if (rowWidths.size() != static_cast<size_t>(count))
     rowWidths.assign(static_cast<size_t>(count), -1);
   if (std::find(rowWidths.begin(), rowWidths.end(), -1) != rowWidths.end()) {
-    const WindowFontContext measuring(list);
+    const __FCWindowFont measuring(list);
     std::u16string row;
-    for (size_t index = 0; index < rowWidths.size() && measuring.Get() != nullptr; ++index)
+    for (size_t index = 0; index < rowWidths.size() && measuring.CanMeasure(); ++index)
       if (rowWidths[index] < 0)
-        rowWidths[index] = RowWidth(list, measuring.Get(), static_cast<int32_t>(index), row);
+        rowWidths[index] = RowWidth(list, measuring, static_cast<int32_t>(index), row);
   }
   int32_t widest = 0;
   for (int32_t width : rowWidths) widest = std::max(widest, width);
@@ -403,11 +365,11 @@ bool FCCtrlListBox::RowChanges::End() {
     SendMessageW(item, LB_SETANCHORINDEX, static_cast<WPARAM>(anchor), 0);
   if (top >= 0 && top < count) SendMessageW(item, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
   if (!toMeasure.empty()) {
-    const WindowFontContext measuring(item);
+    const __FCWindowFont measuring(item);
     for (const auto& row : toMeasure)
-      if (measuring.Get() != nullptr && static_cast<size_t>(row.first) < list.rowWidths.size())
+      if (measuring.CanMeasure() && static_cast<size_t>(row.first) < list.rowWidths.size())
         list.rowWidths[static_cast<size_t>(row.first)] =
-            TextWidth(measuring.Get(), row.second.c_str(), row.second.size());
+            measuring.Width(row.second.c_str(), row.second.size());
   }
   rangeChanged = list.FitHorizontalExtent();
   if (held) SetWindowLongW(item, GWL_STYLE, GetWindowLongW(item, GWL_STYLE) | WS_VISIBLE);

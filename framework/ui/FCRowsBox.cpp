@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ui/FCEntryScope.h"
+#include "framework/ui/FCWindowFont.h"
 #include "resources/resource.h"
 
 // The module the code was loaded from, the plug-in: its resources hold the
@@ -23,45 +24,6 @@ constexpr WORD kWarningIcon = 32515;
 constexpr LONG kRowMargin = 6;
 
 const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
-
-// The box's device context with the box's font selected, for measuring its
-// text and rows; released however the scope ends.
-class BoxFont {
- public:
-  explicit BoxFont(HWND box) : box(box), dc(GetDC(box)) {
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0));
-    if (dc != nullptr && font != nullptr) previous = SelectObject(dc, font);
-  }
-  ~BoxFont() {
-    if (dc == nullptr) return;
-    if (previous != nullptr) SelectObject(dc, previous);
-    ReleaseDC(box, dc);
-  }
-  // not copyable, not moveable
-  BoxFont(const BoxFont&) = delete;
-  BoxFont& operator=(const BoxFont&) = delete;
-
-  // The height of the text wrapped at `width`.
-  LONG WrappedHeight(const char16_t* text, LONG width) const {
-    RECT area = {0, 0, width, 0};
-    if (dc != nullptr)
-      DrawTextW(dc, Wide(text), -1, &area,
-                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    return area.bottom - area.top;
-  }
-  // The width of one line of text.
-  LONG Width(const std::u16string& text) const {
-    SIZE extent = {0, 0};
-    if (dc != nullptr)
-      GetTextExtentPoint32W(dc, Wide(text.c_str()), static_cast<int>(text.size()), &extent);
-    return extent.cx;
-  }
-
- private:
-  HWND box;
-  HDC dc;
-  HGDIOBJ previous = nullptr;
-};
 
 // The work area of the screen the window is on.
 RECT WorkAreaOf(HWND window) {
@@ -166,14 +128,15 @@ void __FCRowsBox::LayOut(HWND box) {
   const LONG iconHeight = GetSystemMetrics(SM_CYICON);
   const LONG listEdges = 2 * GetSystemMetrics(SM_CXEDGE);
 
-  const BoxFont font(box);
+  const __FCWindowFont font(box);
   const LONG widest = std::max(narrowest, workWidth * 2 / 3 - frameWidth - 3 * margin - iconWidth);
   LONG widestRow = 0;
-  for (const std::u16string& row : rows) widestRow = std::max(widestRow, font.Width(row));
+  for (const std::u16string& row : rows)
+    widestRow = std::max<LONG>(widestRow, font.Width(row.c_str(), row.size()));
   const LONG rowsWidth = widestRow + kRowMargin + listEdges + GetSystemMetrics(SM_CXVSCROLL);
   const LONG column = std::min(widest, std::max(narrowest, rowsWidth));
   // A text that would fill the screen is cut; the rows stay to be read.
-  const LONG textHeight = std::min(font.WrappedHeight(text, column), workHeight / 3);
+  const LONG textHeight = std::min<LONG>(font.WrappedHeight(text, column), workHeight / 3);
 
   HWND list = GetDlgItem(box, IDC_BOX_ROWS);
   const bool scrollsAcross = rowsWidth > column;

@@ -338,6 +338,14 @@ int OrchestraMeasures() {
   return count >= 16 && count <= 32000 ? count : 1000;
 }
 
+// The benchmark's number of parts: OSTREL_LARGE_SCORE_PARTS, or the 41 of
+// the orchestra.
+int OrchestraParts() {
+  const char* parts = std::getenv("OSTREL_LARGE_SCORE_PARTS");
+  const int count = parts != nullptr ? std::atoi(parts) : 0;
+  return count >= 11 && count <= 4000 ? count : copytest::OrchestraShape().parts;
+}
+
 std::string Narrow(const std::u16string& text) {
   std::string narrow;
   for (char16_t unit : text) narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
@@ -557,6 +565,7 @@ TEST_F(LargeScore, BenchmarkEveryMessageAndTheTimeToTheLastVerdict) {
     unhooked = std::make_unique<simhost::MessageBoxCatcher::Paused>();
   copytest::OrchestraShape shape;
   shape.measures = OrchestraMeasures();
+  shape.parts = OrchestraParts();
   shape_ = shape;
   OpenDocument(copytest::LargeOrchestra(shape));
   Host().Documents().SetGuardedFrames(false);
