@@ -243,7 +243,8 @@ struct ScreenCase {
   bool onScreen;
 };
 
-// The dialog is 400 x 300; its caption must show at least 40 pixels.
+// The dialog is 400 x 300; its caption must show at least 40 pixels of its
+// width, and its top edge: a title bar begun above the screen counts as off it.
 const ScreenCase kScreenCases[] = {
     {"TopLeftCorner", From::Start, 0, From::Start, 0, true},
     {"Middle", From::Start, 300, From::Start, 200, true},
