@@ -144,10 +144,22 @@ class ThrowingHandler : public __FCUndoBlockHandler {
   }
 };
 
+// On a host older than the UTF-16 edit call too: the narrow start opens
+// the edit the exception must not leave open.
 TEST_F(UndoBlock, AnExceptionFromTheHandlerCancelsTheEditAndGoesOn) {
-  for (bool refused : {false, true}) {
-    SCOPED_TRACE(refused);
+  struct Case {
+    uint32_t version;
+    const char* start;
+    bool refused;
+  };
+  for (const Case& c : {Case{0x12050000, "FX_StartFinaleEdit_UTF16", false},
+                        Case{0x12050000, "FX_StartFinaleEdit_UTF16", true},
+                        Case{0x10FFFFFF, "FX_StartFinaleEdit", false},
+                        Case{0x10FFFFFF, "FX_StartFinaleEdit", true}}) {
+    const bool refused = c.refused;
+    SCOPED_TRACE(std::string(c.start) + (refused ? ", refused" : ""));
     Host().Reset();
+    hostVersionWord = c.version;
     const simhost::SimDocument document = Host().Documents().Current();
     if (refused) Host().Edits().RefuseNextStart();
     FCString name;
@@ -155,8 +167,7 @@ TEST_F(UndoBlock, AnExceptionFromTheHandlerCancelsTheEditAndGoesOn) {
     ThrowingHandler handler;
     FCUndoBlock block;
     EXPECT_THROW(block.Run(&handler, &name), std::bad_alloc);
-    EXPECT_EQ(HostCalls(),
-              (std::vector<std::string>{"FX_StartFinaleEdit_UTF16", "FX_CancelFinaleEdit"}));
+    EXPECT_EQ(HostCalls(), (std::vector<std::string>{c.start, "FX_CancelFinaleEdit"}));
     EXPECT_FALSE(Host().Edits().IsOpen());
     EXPECT_TRUE(Host().Edits().UndoStack().empty());
     // Cancelled by the host when it had opened the edit; without one the

@@ -398,18 +398,30 @@ TEST_F(PartJudging, WithoutASourceNothingIsJudgedAndTheHostIsNotAsked) {
   EXPECT_EQ(judging.GetVerdict(0), nullptr);
 }
 
+// Judged with and without the copy's effect (the source read at once, or a
+// record a step): the judging is done, and a later slice, as the dialog's
+// next tick makes, neither asks the host nor judges the parts against a
+// source it never read.
 TEST_F(PartJudging, ASourceOutsideTheCurrentDocumentMakesEveryPartUnavailable) {
-  SimDocument other = SmallOrchestra().Build();
-  other.number = 2;
-  Host().Documents().Open({SmallOrchestra().Build(), other});
-  LoadedParts first;
-  Host().Documents().SetCurrentDocument(1);
-  LoadedParts second;
-  FCPartJudging judging;
-  judging.Start(first.Find(1), true, second.AllBut(1));
-  EXPECT_TRUE(judging.Continue(5000));
-  for (int32_t index = 0; index < judging.GetCount(); ++index)
-    EXPECT_EQ(judging.GetVerdict(index)->kind, FCPartVerdict::kUnavailable);
+  for (bool effect : {false, true}) {
+    SCOPED_TRACE(effect ? "with the effect" : "without the effect");
+    SimDocument other = SmallOrchestra().Build();
+    other.number = 2;
+    Host().Documents().Open({SmallOrchestra().Build(), other});
+    LoadedParts first;
+    Host().Documents().SetCurrentDocument(1);
+    LoadedParts second;
+    FCPartJudging judging;
+    judging.Start(first.Find(1), true, second.AllBut(1), effect);
+    EXPECT_TRUE(judging.Continue(5000));
+    EXPECT_FALSE(judging.IsJudging());
+    Log().Clear();
+    judging.Continue(5000);
+    EXPECT_TRUE(Log().Calls().empty());
+    ASSERT_EQ(judging.GetJudgedCount(), judging.GetCount());
+    for (int32_t index = 0; index < judging.GetCount(); ++index)
+      EXPECT_EQ(judging.GetVerdict(index)->kind, FCPartVerdict::kUnavailable) << "part " << index;
+  }
 }
 
 }  // namespace

@@ -366,7 +366,9 @@ void ExpectRowsReadable(HWND list) {
   GetClientRect(list, &client);
   const int extent = static_cast<int>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
   const int widest = WidestRow(list);
-  EXPECT_GE(extent, widest) << "the end of the widest row cannot be scrolled to";
+  // A list draws its rows a pixel or two in from its left edge.
+  constexpr int kRowInset = 2;
+  EXPECT_GE(extent, widest + kRowInset) << "the end of the widest row cannot be scrolled to";
   EXPECT_LE(extent, widest + 16);
   EXPECT_EQ(ScrollsSideways(list), extent > client.right)
       << "extent " << extent << ", width " << client.right;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FCJudgingPace.h"
 #include "simhost/DocumentDiff.h"
 #include "simhost/win/MessageBoxCatcher.h"
 #include "tests/common/LargeOrchestra.h"
@@ -72,6 +73,9 @@ class MessageMeter {
     size_t calls = 0;
     double milliseconds = 0;
     double inControls = 0;  // of which the controls' handling of what they were sent
+    // The calls up to the last one that is not to a dialog item: where the
+    // message's judging ended, before the dialog showed what it found.
+    size_t untilItemsShown = 0;
   };
 
   // The messages of one label: how many, the median and the longest time,
@@ -143,6 +147,19 @@ class MessageMeter {
     return calls;
   }
 
+  // The host calls of the message up to its last one that is not to an item
+  // of a dialog (FX_SetDlgString, FX_EnableDlgItem, ...).
+  static size_t CallsUntilItemsShown() {
+    size_t calls = 0;
+    size_t untilShown = 0;
+    for (const simhost::HostCall& call : simhost::SimHost::Get().Log().Calls()) {
+      if (call.function.compare(0, 3, "FX_") != 0) continue;
+      ++calls;
+      if (call.function.find("Dlg") == std::string::npos) untilShown = calls;
+    }
+    return untilShown;
+  }
+
   static std::string MessageName(UINT message) {
     switch (message) {
       case WM_COMMAND:
@@ -174,6 +191,7 @@ class MessageMeter {
     cost.inControls = controlMilliseconds - controlsBefore;
     cost.what = meter->label_ + MessageName(message);
     cost.calls = HostCalls();
+    cost.untilItemsShown = CallsUntilItemsShown();
     cost.milliseconds = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
                         static_cast<double>(frequency.QuadPart);
     if (cost.calls > 0) meter->costs_.push_back(cost);
@@ -513,6 +531,14 @@ TEST_F(LargeScore, NoMessageOfTheSeveralPartsDialogMakesMoreThanFiveThousandHost
   size_t judgingTicks = 0;
   for (const MessageMeter::Cost& cost : meter_.Costs()) {
     EXPECT_LE(cost.calls, kMessageBudget) << cost.what;
+    // A timer message judges within its budget and leaves the dialog its
+    // share of it for what it shows afterwards.
+    if (cost.what.find("(WM_TIMER)") != std::string::npos) {
+      EXPECT_LE(cost.calls, FCJudgingPace::kMessageBudget) << cost.what;
+      EXPECT_LE(cost.untilItemsShown,
+                FCJudgingPace::kMessageBudget - FCJudgingPace::kAfterSliceCalls)
+          << cost.what;
+    }
     if (cost.what == "timer tick (WM_TIMER)" && cost.calls > 1000) ++judgingTicks;
   }
   // Judging every part five times takes many ticks, or the test measured little.
@@ -771,6 +797,90 @@ INSTANTIATE_TEST_SUITE_P(Copies, LargeScoreCopies,
                          [](const ::testing::TestParamInfo<CopyCase>& info) {
                            return info.param.name;
                          });
+
+// The several-parts dialog's own tick, which it posts itself while it judges.
+constexpr WPARAM kSeveralPartsJudgeTick = 7;
+
+struct BoxCase {
+  const char* name;
+  bool withoutUndo;  // the host opens no edit: the copy asks first, and is declined
+  int parts;
+  int measures;
+};
+
+std::ostream& operator<<(std::ostream& out, const BoxCase& row) { return out << row.name; }
+
+class LargeScoreBoxes : public LargeScore, public ::testing::WithParamInterface<BoxCase> {};
+
+// A copy's box runs a loop of its own, which hands the dialog its timer
+// messages: while the verdicts are being worked out, neither the poll nor a
+// tick judges on there, which would switch the host's part under the copy
+// (before it) or while it still speaks (after it, the parts judged again).
+// The judging goes on once the copy is over.
+TEST_P(LargeScoreBoxes, NoTimerJudgesOrSwitchesTheHostsPartWhileACopysBoxIsOpen) {
+  const BoxCase& row = GetParam();
+  copytest::OrchestraShape shape;
+  shape.parts = row.parts;
+  shape.measures = row.measures;
+  simhost::MessageBoxCatcher boxes;
+  boxes.SetAnswer(row.withoutUndo ? IDNO : IDOK);
+  DialogDriver dialog = OpenWith(shape);
+  // Without undo the copy is pressed while the opening's verdicts are being
+  // worked out; with undo the rows are known, and the dialog judges them
+  // again after the copy, before its box says which selected parts it left
+  // alone.
+  if (!row.withoutUndo) {
+    ASSERT_TRUE(Settle(dialog));
+  }
+  HWND targets = dialog.Item(IDC_TARGET_LIST);
+  SendMessageW(targets, LB_SETSEL, TRUE, -1);
+  SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_LIST, LBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(targets));
+  if (row.withoutUndo) Host().Edits().RefuseNextStart();
+
+  struct WhileOpen {
+    std::u16string caption;
+    bool checking = false;  // a row said its verdict was being worked out
+    size_t switches = 0;    // the host's part set by the timer messages
+    bool partKept = false;
+  };
+  std::vector<WhileOpen> opened;
+  boxes.SetWhileOpen([&](HWND box) {
+    WhileOpen seen;
+    wchar_t caption[128] = {};
+    GetWindowTextW(box, caption, 128);
+    seen.caption = reinterpret_cast<const char16_t*>(caption);
+    const std::u16string checking = std::u16string(u"checking") + kEllipsis;
+    for (const std::u16string& text : dialog.Rows(IDC_TARGET_LIST))
+      if (text.find(checking) != std::u16string::npos) seen.checking = true;
+    const uint16_t shown = HostCurrentPart();
+    const size_t switchesBefore = Log().Count("FX_SetCurrentPartID");
+    for (WPARAM timer : {kSeveralPartsPollTimer, kSeveralPartsJudgeTick})
+      SendMessageW(dialog.Window(), WM_TIMER, timer, 0);
+    seen.switches = Log().Count("FX_SetCurrentPartID") - switchesBefore;
+    seen.partKept = HostCurrentPart() == shown;
+    opened.push_back(seen);
+  });
+  Send(dialog, IDC_COPY_BUTTON, BM_CLICK, 0);
+
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.front().caption, row.withoutUndo ? u"Copy Without Undo?" : u"Parts Not Copied");
+  for (const WhileOpen& seen : opened) {
+    SCOPED_TRACE(Narrow(seen.caption));
+    EXPECT_TRUE(seen.checking) << "nothing was left to judge while the box was open";
+    EXPECT_EQ(seen.switches, 0u);
+    EXPECT_TRUE(seen.partKept);
+  }
+  EXPECT_EQ(HostCurrentPart(), 1);
+  ASSERT_TRUE(Settle(dialog));
+  EXPECT_TRUE(EveryVerdictShown(dialog));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, LargeScoreBoxes,
+    ::testing::Values(BoxCase{"TheQuestionBeforeACopyWithoutUndo", true, 41, 1000},
+                      BoxCase{"TheMessageAfterTheCopy", false, 11, 160}),
+    [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 // The cursors the plug-in sets, with the saves made by then; each passed on.
 struct CursorLog {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "framework/ui/FCUI.h"
 #include "tests/support/ProcessCensus.h"
 #include "tests/win/TestWindow.h"
 
@@ -89,6 +92,48 @@ TEST_F(ResourceWindow, ClosingAWindowThatNeverOpenedCallsNoHost) {
   window_->CloseWindow();
   EXPECT_TRUE(window_->IsClosed());
   EXPECT_EQ(Log().Count("FX_EndDialog"), 0u);
+}
+
+// A host may destroy the window without handing the plug-in any message of
+// its end (as one that stops forwarding before it destroys its windows):
+// the next showing opens a new window instead of showing the one gone.
+TEST_F(ResourceWindow, AWindowTheHostDestroyedUnannouncedIsOpenedAnew) {
+  DialogDriver first = Open();
+  ASSERT_TRUE(first.IsOpen());
+  HWND gone = first.Window();
+  SetWindowLongPtrW(gone, DWLP_USER, 0);  // the stand-in host forwards nothing more
+  DestroyWindow(gone);
+  ASSERT_EQ(window_->GetWindowHandle(), gone) << "the end of the window reached the object";
+
+  window_->ShowModeless(HostWindow());
+  EXPECT_EQ(Log().Count("FX_Dialog"), 2u);
+  EXPECT_EQ(Window().Calls("InitWindow").size(), 2u);
+  const HWND second = window_->GetWindowHandle();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(IsWindowVisible(second));
+  EXPECT_FALSE(window_->IsClosed());
+}
+
+// A deleted window object is struck from the living: the objects created
+// before it are still reached by their windows' messages. Its memory, kept
+// and cleared here as a heap may leave it, would otherwise end the walk.
+TEST_F(ResourceWindow, ADeletedWindowObjectLeavesTheLivingWindows) {
+  Host().Dialogs().SetEndDialogHides(true);
+  DialogDriver earlier = Open();
+  ASSERT_TRUE(earlier.IsOpen());
+  alignas(TestWindow) static unsigned char memory[sizeof(TestWindow)];
+  TestWindow* later = new (memory) TestWindow;
+  later->ShowModeless(HostWindow());
+  HWND kept = later->GetWindowHandle();
+  ASSERT_NE(kept, nullptr);
+  later->~TestWindow();  // the host only hides the window it ends
+  std::memset(memory, 0, sizeof(memory));
+  ASSERT_TRUE(IsWindow(kept));
+
+  // A late message of the kept window reaches nothing; the earlier object's do.
+  EXPECT_EQ(DialogProc(kept, WM_TIMER, 7, 0, memory), 0);
+  SendMessageW(earlier.Window(), WM_TIMER, 8, 0);
+  EXPECT_EQ(Window().Calls("HandleTimer"), (std::vector<std::string>{"HandleTimer(8)"}));
 }
 
 // Placement memory ------------------------------------------------------------------
@@ -439,6 +484,27 @@ INSTANTIATE_TEST_SUITE_P(Messages, EnableFollowsHost, ::testing::ValuesIn(kSyncC
                          [](const ::testing::TestParamInfo<SyncCase>& info) {
                            return info.param.name;
                          });
+
+// A box of the dialog's own keeps it disabled while it is open; once each
+// box is closed, the dialog follows the host's window again.
+TEST_P(EnableFollowsHost, AfterEachOfItsBoxesTheDialogFollowsTheHostAgain) {
+  FCUI ui(HostWindow());
+  FCString message;
+  message.SetCString("Nothing was changed.");
+  simhost::MessageBoxCatcher boxes;
+  for (size_t box = 1; box <= 2; ++box) {
+    SCOPED_TRACE("after box " + std::to_string(box));
+    ui.AlertWarning(&message, nullptr, window_);
+    ASSERT_EQ(boxes.Boxes().size(), box);
+    EXPECT_EQ(boxes.Boxes().back().owner, driver_.Window());
+    EnableWindow(HostWindow(), FALSE);
+    Send();
+    EXPECT_FALSE(driver_.IsEnabled());
+    EnableWindow(HostWindow(), TRUE);
+    Send();
+    EXPECT_TRUE(driver_.IsEnabled());
+  }
+}
 
 // WM_WINDOWPOSCHANGING needs a real WINDOWPOS; deliver it by moving the window.
 TEST_F(ResourceWindow, MovingTheDialogFollowsTheHost) {

@@ -243,7 +243,8 @@ struct ScreenCase {
   bool onScreen;
 };
 
-// The dialog is 400 x 300; its caption must show at least 40 pixels.
+// The dialog is 400 x 300; its caption must show at least 40 pixels of its
+// width, and its top edge: a title bar begun above the screen counts as off it.
 const ScreenCase kScreenCases[] = {
     {"TopLeftCorner", From::Start, 0, From::Start, 0, true},
     {"Middle", From::Start, 300, From::Start, 200, true},
@@ -254,6 +255,8 @@ const ScreenCase kScreenCases[] = {
     {"FarLeft", From::Start, -20000, From::Start, 200, false},
     {"FarBelow", From::Start, 300, From::Start, 20000, false},
     {"CaptionAboveTheScreen", From::Start, 300, From::Start, -30, false},
+    {"CaptionPartlyAboveTheScreen", From::Start, 300, From::Start, -10, false},
+    {"CaptionOnePixelAboveTheScreen", From::Start, 300, From::Start, -1, false},
     {"BelowTheScreen", From::Start, 300, From::End, 5, false},
     {"TwentyPixelsInAtTheRight", From::End, -20, From::Start, 200, false},
     {"TwentyPixelsInAtTheLeft", From::Start, -380, From::Start, 200, false},
