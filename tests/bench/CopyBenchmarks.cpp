@@ -42,6 +42,7 @@
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"
 #include "tests/common/CopyRunner.h"
+#include "tests/common/CopyShapes.h"
 #include "tests/common/LargeOrchestra.h"
 
 namespace {
@@ -66,69 +67,9 @@ void FreshHost() {
 
 // The copy's documents ------------------------------------------------------------------
 
-// A document at `scale` (1 = the largest) of 2,000 measures, 200 pages, 600
-// staff systems, 40 staves and 100 multimeasure rests in the source part;
-// the destination has a tenth fewer pages, a tenth more systems and rests of
-// its own, and no entries under the source's rests.
-struct CopyShape {
-  int measures, pages, systems, staves, rests;
-  int destinationPages, destinationSystems, destinationRests;
-  int restLength = 4;
-  bool openSystems = false;  // every source system with end measure 0 and no freeze record
-};
-
-CopyShape ShapeAt(double scale) {
-  const auto at = [scale](int full) {
-    return std::max(1, static_cast<int>(std::lround(full * scale)));
-  };
-  CopyShape shape;
-  shape.measures = at(2000);
-  shape.pages = at(200);
-  shape.systems = at(600);
-  shape.staves = at(40);
-  shape.rests = at(100);
-  shape.destinationPages = std::max(1, shape.pages - shape.pages / 10);
-  shape.destinationSystems = shape.systems + shape.systems / 10;
-  shape.destinationRests = std::max(1, shape.rests / 2);
-  return shape;
-}
-
-simhost::SimDocument BuildDocument(const CopyShape& shape) {
-  std::vector<int16_t> staves;
-  for (int k = 1; k <= shape.staves; ++k) staves.push_back(static_cast<int16_t>(k));
-  const int16_t each = static_cast<int16_t>(std::max(1, shape.measures / shape.systems));
-  const int16_t eachDestination =
-      static_cast<int16_t>(std::max(1, shape.measures / shape.destinationSystems));
-  const int spacing = shape.measures / shape.rests;
-  simhost::DocumentBuilder builder;
-  builder.Score()
-      .Staves(staves)
-      .Pages(static_cast<uint16_t>(shape.pages))
-      .Measures(static_cast<uint16_t>(shape.measures));
-  simhost::PartBuilder source = builder.Part(1, "Flute");
-  source.Staves(staves)
-      .Pages(static_cast<uint16_t>(shape.pages))
-      .Measures(static_cast<uint16_t>(shape.measures))
-      .Systems(static_cast<uint16_t>(shape.systems), each);
-  if (shape.openSystems)
-    for (int system = 1; system <= shape.systems; ++system)
-      source.Word(simhost::kTagStaffSystem, static_cast<uint16_t>(system), 0, 12, 0);
-  for (int r = 0; r < shape.rests; ++r) {
-    const int first = 1 + r * spacing;
-    source.MultiMeasureRest(static_cast<uint16_t>(first),
-                            static_cast<int16_t>(first + std::min(shape.restLength, spacing - 1)));
-  }
-  simhost::PartBuilder destination = builder.Part(2, "Oboe");
-  destination.Staves(staves)
-      .Pages(static_cast<uint16_t>(shape.destinationPages))
-      .Measures(static_cast<uint16_t>(shape.measures))
-      .Systems(static_cast<uint16_t>(shape.destinationSystems), eachDestination);
-  for (int r = 0; r < shape.destinationRests; ++r)
-    destination.MultiMeasureRest(static_cast<uint16_t>(3 + r * 2 * spacing),
-                                 static_cast<int16_t>(5 + r * 2 * spacing));
-  builder.CurrentPart(2);
-  return builder.Build();
-}
+using copytest::BuildDocument;
+using copytest::CopyShape;
+using copytest::ShapeAt;
 
 // The host calls the copy's steps prescribe for this document (four layers,
 // every measure of the source present in the destination, no freeze record

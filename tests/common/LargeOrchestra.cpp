@@ -21,6 +21,47 @@ int CoveredMeasures(const OrchestraShape& shape) {
   return covered;
 }
 
+CallsByKind MinimumJudgingCalls(const OrchestraShape& shape, bool rests, bool laidOut) {
+  const size_t M = static_cast<size_t>(shape.measures);
+  const size_t P = static_cast<size_t>(std::max(1, shape.measures / 10));
+  const size_t targetPages = std::max<size_t>(1, P - P / 10);
+  const size_t Y = static_cast<size_t>(std::max(1, shape.measures / kMeasuresPerSystem));
+  size_t R = 0;
+  for (int first = 5; first <= shape.measures; first += kRestSpacing) ++R;
+  if (!rests) R = 0;
+  const size_t targets = static_cast<size_t>(shape.parts - 1);
+  size_t withNotes = 0;
+  for (int id = 2; id <= shape.parts; ++id)
+    if (shape.notesEvery > 0 && id % shape.notesEvery == 0) ++withNotes;
+  const size_t ready = rests ? targets - withNotes : targets;
+
+  CallsByKind fewest;
+  // The switch to each part and back, with the checks that the host did
+  // switch; the source's layout update.
+  fewest.other = 9 * (targets + 1) + 1;
+  // The source: its staff, staff systems, pages, measures and rests, each
+  // read once; the end of each run (the rests lie apart; no freeze record
+  // is stored).
+  fewest.loads = 1 + Y + P + M + R;
+  fewest.nexts = 1 + 4 + (rests ? R + 1 : 0);
+  // Each other part's staff.
+  fewest.loads += targets;
+  fewest.nexts += targets;
+  if (rests) {
+    fewest.frames = targets * static_cast<size_t>(CoveredMeasures(shape)) * 4 * 2;
+    fewest.queries = 1 + targets;
+  }
+  if (laidOut) {
+    // Pages, systems, their freeze records, rests and measures compared.
+    fewest.loads += ready * (P + Y + Y + R + M);
+    fewest.nexts += ready * (4 + (rests ? R + 1 : 0));
+  } else {
+    // Own pages and systems, whose counts differ from the source's.
+    fewest.nexts += ready * (targetPages + 1 + Y + 1);
+  }
+  return fewest;
+}
+
 simhost::DocumentBuilder LargeOrchestra(const OrchestraShape& shape) {
   const uint16_t measures = static_cast<uint16_t>(shape.measures);
   const uint16_t pages = static_cast<uint16_t>(std::max(1, shape.measures / 10));
