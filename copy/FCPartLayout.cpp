@@ -76,6 +76,7 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
   }
   const hostbridge::AnswerWatch watch;
   withMultiMeasureRests = withRests;
+  cellQueries.Forget();
   staves.LoadAllForNumber(0);
   freezeSystems.ClearAll();
   lastFreezeSystems.clear();
@@ -88,6 +89,8 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
 
 void FCPartLayout::BeginReading(bool withRests) {
   withMultiMeasureRests = withRests;
+  // A layout read anew may be judged in another document.
+  cellQueries.Forget();
   unexpectedAnswer = false;
   stage = kStaves;
 }

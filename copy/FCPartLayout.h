@@ -127,7 +127,8 @@ class FCPartLayout : public __FCBase {
   bool withMultiMeasureRests = false;
   std::vector<int32_t> lastFreezeSystems;
   // The layer count and the slots of the staves every Judge of this layout
-  // checks: a layout is read and judged within one copy.
+  // checks: a layout is read and judged within one copy, and asked again
+  // whenever it is read anew.
   FCCellQueries cellQueries;
 
   // Reading a step at a time.

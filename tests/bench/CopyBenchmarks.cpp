@@ -29,6 +29,7 @@
 #include "copy/FCPartJudging.h"
 #include "copy/FCPartLayout.h"
 #include "copy/FCPartVerdict.h"
+#include "framework/core/FCCollection.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCNoteEntryCell.h"
@@ -71,39 +72,21 @@ using copytest::BuildDocument;
 using copytest::CopyShape;
 using copytest::ShapeAt;
 
-// The host calls the copy's steps prescribe for this document (four layers,
-// every measure of the source present in the destination, no freeze record
-// stored; open systems count the source's measures, each number once).
-size_t PrescribedCalls(const CopyShape& shape, bool rests) {
-  const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
-  const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
-  size_t calls = 0;
-  calls += 1 + 1 + 1 + 1;  // the source part object, its name, edit start and end
-  calls += 3 + 2 + 2;      // switch to the source (document, part, set), back, and the check
-                           // that the host shows the destination again (part, document)
-  calls += (S + 1) * 2;    // both staff lists: every inci and the one that is missing
-  calls += 1;              // layout update
-  calls += 2 * Y + 2 * P;  // source systems and pages: a load and a next-record each
-  calls += Y;              // a freeze-record load per source system
-  if (shape.openSystems) calls += M + 1;  // measures 1 to M and the missing M + 1, once each
-  calls += 2 * M;                         // source measures
-  if (rests) {
-    const size_t R = shape.rests, Rd = shape.destinationRests;
-    calls += 2 * R + 2;  // source rests: load of 0, then next and load each, last next
-    const size_t covered =
-        R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
-    calls +=
-        covered * S * (1 + 4 * 3);  // per cell: layer count once, slot, frame and free per layer
-    calls += 2 * Rd + 2 + Rd + R;   // destination rests loaded and deleted, source rests saved
-  }
-  calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
-  calls += 2 * M;                               // a load and a save per destination measure
-  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;  // destination systems, deletions, saves
-  calls += Y;                                   // freeze-record saves
-  return calls;
-}
-
 const double kScales[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
+
+// Each kind of host call made beside the fewest of that kind.
+void CountKinds(benchmark::State& state, const copytest::CallsByKind& made,
+                const copytest::CallsByKind& fewest) {
+  const std::pair<const char*, size_t copytest::CallsByKind::*> kinds[] = {
+      {"loads", &copytest::CallsByKind::loads},   {"nexts", &copytest::CallsByKind::nexts},
+      {"writes", &copytest::CallsByKind::writes}, {"deletes", &copytest::CallsByKind::deletes},
+      {"frames", &copytest::CallsByKind::frames}, {"queries", &copytest::CallsByKind::queries},
+      {"other", &copytest::CallsByKind::other}};
+  for (const auto& kind : kinds) {
+    state.counters[kind.first] = static_cast<double>(made.*kind.second);
+    state.counters[std::string("fewest_") + kind.first] = static_cast<double>(fewest.*kind.second);
+  }
+}
 
 void BM_Copy(benchmark::State& state) {
   CopyShape shape = ShapeAt(kScales[state.range(0)]);
@@ -120,6 +103,8 @@ void BM_Copy(benchmark::State& state) {
   const allocations::Counts counts = allocations::Stop();
   if (!outcome.result) state.SkipWithError("the copy was refused");
   const size_t calls = HostCalls();
+  const copytest::CallsByKind made = copytest::CountByKind(SimHost::Get().Log());
+  const copytest::CallsByKind fewest = copytest::MinimumCopyCalls(shape, rests);
   const size_t records = static_cast<size_t>(shape.measures + shape.pages + shape.systems +
                                              shape.staves + (rests ? shape.rests : 0));
 
@@ -139,9 +124,9 @@ void BM_Copy(benchmark::State& state) {
   state.counters["open_systems"] = shape.openSystems ? shape.systems : 0;
   state.counters["records"] = static_cast<double>(records);
   state.counters["host_calls"] = static_cast<double>(calls);
-  state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
-  state.counters["excess"] =
-      static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
+  state.counters["fewest"] = static_cast<double>(fewest.Total());
+  state.counters["ratio"] = static_cast<double>(made.Total()) / static_cast<double>(fewest.Total());
+  CountKinds(state, made, fewest);
   state.counters["calls_per_record"] = static_cast<double>(calls) / static_cast<double>(records);
   state.counters["allocs"] = static_cast<double>(counts.allocations);
   state.counters["allocs_per_record"] =
@@ -409,6 +394,15 @@ void BM_LargeJudgeAll(benchmark::State& state) {
   JudgeParts(large.source, rests, large.targets, verdicts, effect);
   const size_t calls = HostCalls();
   CountVerdicts(state, verdicts);
+  if (effect) {
+    const copytest::CallsByKind made = copytest::CountByKind(SimHost::Get().Log());
+    const copytest::CallsByKind fewest =
+        copytest::MinimumJudgingCalls(large.shape, rests, state.range(4) != 0);
+    state.counters["fewest"] = static_cast<double>(fewest.Total());
+    state.counters["ratio"] =
+        static_cast<double>(made.Total()) / static_cast<double>(fewest.Total());
+    CountKinds(state, made, fewest);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     SimHost::Get().Log().Clear();
@@ -543,6 +537,9 @@ void BM_LargeCopyToAll(benchmark::State& state) {
   state.counters["host_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(BM_LargeCopyToAll)
+    ->Args({41, 4000, 1, 0})
+    ->Args({41, 8000, 1, 0})
+    ->Args({41, 16000, 1, 0})
     ->Args({41, 2000, 0, 0})
     ->Args({41, 2000, 1, 0})
     ->Args({41, 2000, 0, 1})
@@ -635,6 +632,27 @@ void BM_PartListRefresh(benchmark::State& state) {
   state.counters["excess"] = static_cast<double>(calls) - static_cast<double>(prescribed);
 }
 BENCHMARK(BM_PartListRefresh)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A collection filled with `count` items, one Add each, as LoadAll fills
+// one: the time per item stays the same however many there are, since the
+// array grows geometrically.
+void BM_CollectionFill(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    __FCCollection collection;
+    for (int32_t index = 0; index < count; ++index) collection.Add(new FCString());
+    benchmark::DoNotOptimize(collection.GetCount());
+  }
+  state.counters["items"] = count;
+  state.counters["ns_per_item"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CollectionFill)
+    ->RangeMultiplier(4)
+    ->Range(1000, 256000)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond);
 
 // Single record loads and saves ----------------------------------------------------------
 
