@@ -644,14 +644,15 @@ void BM_CollectionFill(benchmark::State& state) {
     benchmark::DoNotOptimize(collection.GetCount());
   }
   state.counters["items"] = count;
-  state.counters["ns_per_item"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["items_per_second"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CollectionFill)
-    ->RangeMultiplier(4)
-    ->Range(1000, 256000)
-    ->Arg(65536)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Arg(256000)
     ->Unit(benchmark::kMillisecond);
 
 // Single record loads and saves ----------------------------------------------------------

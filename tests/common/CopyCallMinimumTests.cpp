@@ -121,4 +121,32 @@ INSTANTIATE_TEST_SUITE_P(Orchestra, VerdictCalls,
                                            JudgingSize{"P41M2000Rests", 41, 2000, true, false}),
                          JudgingNameOf);
 
+// The copy onto every other part in one edit, none laid out before.
+class SeveralPartsCopyCalls : public HostTestFixture,
+                              public ::testing::WithParamInterface<JudgingSize> {};
+
+TEST_P(SeveralPartsCopyCalls, StayWithinAFifthOfTheFewestAnyCopyNeeds) {
+  copytest::OrchestraShape shape;
+  shape.parts = GetParam().parts;
+  shape.measures = GetParam().measures;
+  Host().Documents().Open(copytest::LargeOrchestra(shape).Build());
+  copytest::LoadedParts loaded;
+  Log().Clear();
+  copytest::SeveralCopy copy(loaded.Find(1), GetParam().rests, loaded.AllBut(1));
+  ASSERT_TRUE(copy.result);
+  const CallsByKind made = copytest::CountByKind(Log());
+  const CallsByKind fewest = copytest::MinimumCopyToPartsCalls(shape, GetParam().rests);
+  EXPECT_LE(static_cast<double>(made.Total()),
+            kMostOverTheFewest * static_cast<double>(fewest.Total()))
+      << made.Against(fewest);
+  EXPECT_EQ(made.writes, fewest.writes) << made.Against(fewest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orchestra, SeveralPartsCopyCalls,
+                         ::testing::Values(JudgingSize{"P11M250", 11, 250, false, false},
+                                           JudgingSize{"P11M250Rests", 11, 250, true, false},
+                                           JudgingSize{"P11M2000", 11, 2000, false, false},
+                                           JudgingSize{"P11M2000Rests", 11, 2000, true, false}),
+                         JudgingNameOf);
+
 }  // namespace

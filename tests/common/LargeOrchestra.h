@@ -35,4 +35,11 @@ int CoveredMeasures(const OrchestraShape& shape);
 // copy first, so each of their records is read once to be compared.
 CallsByKind MinimumJudgingCalls(const OrchestraShape& shape, bool rests, bool laidOut);
 
+// The fewest host calls of the copy of part 1's layout onto every other
+// part in one edit, none of them laid out before: the verdicts with the
+// effect, then for each part that can take the layout one read of each of
+// its measures and one write of each record written, in the edit's start
+// and end.
+CallsByKind MinimumCopyToPartsCalls(const OrchestraShape& shape, bool rests);
+
 }  // namespace copytest
