@@ -2,15 +2,17 @@
 // optimised, no sanitizers; scripts/benchmarks.sh):
 // - the layout copy on documents of growing size, up to 2,000 measures, 200
 //   pages, 600 staff systems, 40 staves and 100 multimeasure rests: time per
-//   copy, host calls per copy and per record beside the count the copy's steps
-//   prescribe, the plug-in's allocations and its peak heap use; also with
-//   every source system open (its end found by counting measures);
+//   copy, host calls per copy and per record beside the fewest any copy
+//   needs, by kind (tests/common/CopyShapes.h), the plug-in's allocations
+//   and its peak heap use; also with every source system open;
 // - the copy onto 1 to 32 parts at once, and the verdicts for 20 parts, in
 //   host calls beside as many one-part copies and checks;
 // - the large orchestra (41 parts, up to 2,000 measures): its verdicts with
 //   and without the copy's effect, at once and in slices of 4,000 host
 //   calls, before and after its parts got the layout; the copy onto all of
-//   them, and once more onto parts that already have it;
+//   them (up to 16,000 measures, for its time per measure), and once more
+//   onto parts that already have it;
+// - a collection filled with up to 256,000 items, for its time per item;
 // - the dialog timer's part-list refresh with 1, 10 and 100 parts;
 // - loads and saves of single records, which must allocate nothing.
 // Times include the stand-in host's own work: its call log and the snapshot of
