@@ -12,6 +12,7 @@ add_executable(copy_benchmarks
   ${CMAKE_SOURCE_DIR}/tests/bench/CopyBenchmarks.cpp
   ${CMAKE_SOURCE_DIR}/tests/bench/AllocationCounter.cpp
   ${CMAKE_SOURCE_DIR}/tests/common/CopyRunner.cpp
+  ${CMAKE_SOURCE_DIR}/tests/common/CopyShapes.cpp
   ${CMAKE_SOURCE_DIR}/tests/common/LargeOrchestra.cpp)
 target_include_directories(copy_benchmarks PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(copy_benchmarks PRIVATE simhost ostrel_plugin_code benchmark::benchmark ${CMAKE_DL_LIBS})

@@ -36,18 +36,20 @@ void FCLayoutComparison::BeginStage(Stage nextStage) {
   switch (stage) {
     case kPages:
       walk.Begin(std::unique_ptr<__FCOther>(new FCPage()), keeping ? &pages : nullptr);
-      return;
+      break;
     case kSystems:
       walk.Begin(std::unique_ptr<__FCOther>(new FCStaffSystem()), keeping ? &systems : nullptr);
-      return;
+      break;
     case kRests:
       walk.Begin(std::unique_ptr<__FCOther>(new FCMultiMeasureRest()), keeping ? &rests : nullptr);
-      return;
+      break;
     case kFreezeSystems:
     case kMeasures:
     case kDone:
       return;
   }
+  // Once something differs, the records are only counted or deleted.
+  if (differs) walk.LocateOnly();
 }
 
 bool FCLayoutComparison::Step() {
@@ -101,6 +103,8 @@ bool FCLayoutComparison::WalkStep(const __FCCollectionData& written) {
         dynamic_cast<const __FCOther*>(written.GetItemAt(walk.GetCount() - 1));
     const __FCOther* stored = walk.Current();
     if (source == nullptr || stored == nullptr || !SameRecord(*stored, *source)) differs = true;
+    // From here on no byte of these records is compared.
+    if (differs) walk.LocateOnly();
   }
   return true;
 }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "copy/FCRecordWalk.h"
+#include "framework/data/FCCollectionData.h"
 #include "framework/data/FCMeasure.h"
 #include "framework/data/FCMultiMeasureRest.h"
 #include "framework/data/FCPage.h"
@@ -35,6 +35,10 @@ class FCLayoutComparison : public __FCBase {
     // systems, rests and measures kept, so that the write reads nothing
     // again and nothing after its first write. Freeze records are compared
     // only while nothing differs.
+    //
+    // Either way, once something differs the pages, staff systems and rests
+    // are located, not loaded: the copy only counts or deletes them, and
+    // kept ones hold their address alone.
     kForTheWrite,
   };
 
@@ -61,7 +65,8 @@ class FCLayoutComparison : public __FCBase {
   // already having the layout.
   void SetEffect(FCPartVerdict& verdict) const;
 
-  // kForTheWrite: the part's records as read.
+  // kForTheWrite: the part's records as read (addresses alone from the
+  // first difference on).
   FCPages pages;
   FCStaffSystems systems;
   FCMultiMeasureRests rests;

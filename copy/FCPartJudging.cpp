@@ -109,6 +109,9 @@ bool FCPartJudging::Continue(uint32_t budget) {
 
 bool FCPartJudging::JudgeSlice(uint32_t budget) {
   if (source == nullptr) return false;
+  // The document may have changed since the last slice: its staves' slots
+  // and the layer count are asked again.
+  cellQueries.Forget();
   const uint32_t sliceStart = hostbridge::CallCount();
   int32_t steps = 0;
   if (!sourceRead) {
@@ -227,7 +230,8 @@ bool FCPartJudging::JudgeTarget(Target& target, uint32_t sliceStart, uint32_t bu
       }
       stepStart = hostbridge::CallCount();
       const int32_t measure = coveredMeasures[target.nextMeasure];
-      if (FCPartLayout::HasEntriesIn(measure, staves)) target.blocked.push_back(measure);
+      if (FCPartLayout::HasEntriesIn(measure, staves, cellQueries))
+        target.blocked.push_back(measure);
       ++target.nextMeasure;
       NoteStep(stepStart);
       ++*steps;

@@ -22,6 +22,7 @@
 #include "copy/FCPartLayout.h"
 #include "copy/FCPartVerdict.h"
 #include "framework/core/FCBase.h"
+#include "framework/data/FCNoteEntryCell.h"
 
 class FCPart;
 
@@ -120,6 +121,8 @@ class FCPartJudging : public __FCBase {
   std::vector<Target> targets;
   size_t nextTarget = 0;
   uint32_t largestStep = 0;
+  // The layer count and the staves' slots, asked once a slice.
+  FCCellQueries cellQueries;
 };
 
 // Reads the host only, with no edit and no write: the source's staves and,

@@ -29,11 +29,11 @@ void DeleteBeyond(__FCCollectionData& records, int32_t keep) {
 
 // Whether the current part has any entry, in any layer, in the measure on
 // any of the staves, asked staff by staff up to the first that has one.
-bool HasEntries(int32_t measure, const FCSystemStaves& staves) {
+bool HasEntries(int32_t measure, const FCSystemStaves& staves, FCCellQueries& queries) {
   for (int32_t index = 0; index < staves.GetCount(); ++index) {
     const FCSystemStaff* staff = staves.GetItemAt(index);
     if (staff == nullptr) continue;
-    FCNoteEntryCell cell(measure, staff->GetStaff());
+    FCNoteEntryCell cell(measure, staff->GetStaff(), &queries);
     cell.LayerSelection = FCNoteEntryCell::kAllLayers;
     cell.Load();
     if (cell.GetCount() > 0) return true;
@@ -76,6 +76,7 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
   }
   const hostbridge::AnswerWatch watch;
   withMultiMeasureRests = withRests;
+  cellQueries.Forget();
   staves.LoadAllForNumber(0);
   freezeSystems.ClearAll();
   lastFreezeSystems.clear();
@@ -88,6 +89,8 @@ void FCPartLayout::ReadCurrentPart(bool withRests, bool checksOnly) {
 
 void FCPartLayout::BeginReading(bool withRests) {
   withMultiMeasureRests = withRests;
+  // A layout read anew may be judged in another document.
+  cellQueries.Forget();
   unexpectedAnswer = false;
   stage = kStaves;
 }
@@ -117,10 +120,25 @@ bool FCPartLayout::ReadStepOf(Pace pace) {
       return false;
     case kPages:
       if (walk.Step()) return false;
+      if (withMultiMeasureRests) {
+        walk.Begin(std::unique_ptr<__FCOther>(multiMeasureRests.NewElement()), &multiMeasureRests);
+        stage = kRests;
+        return false;
+      }
+      multiMeasureRests.ClearAll();
+      BeginMeasures();
+      return false;
+    case kRests:
+      if (walk.Step()) return false;
+      BeginMeasures();
+      return false;
+    case kMeasures:
+      if (walk.Step()) return false;
       // Freeze records are built now: they read the measures of the current
-      // part. Nothing is written to the source while it is read, so what one
-      // system's count of measures finds holds for all the others.
-      measureRuns.reset(new FCMeasureRunMemo());
+      // part, whose runs the walk over them has told the memo. Nothing is
+      // written to the source while it is read, so what one system's count
+      // of measures finds holds for all the others.
+      storedFreezeSystems.reset(new FCFreezeSystemFinder());
       nextSystem = 0;
       countedUpTo = 0;
       counted = false;
@@ -132,22 +150,7 @@ bool FCPartLayout::ReadStepOf(Pace pace) {
         return false;
       }
       measureRuns.reset();
-      if (withMultiMeasureRests) {
-        walk.Begin(std::unique_ptr<__FCOther>(multiMeasureRests.NewElement()), &multiMeasureRests);
-        stage = kRests;
-        return false;
-      }
-      multiMeasureRests.ClearAll();
-      walk.Begin(std::unique_ptr<__FCOther>(measures.NewElement()), &measures);
-      stage = kMeasures;
-      return false;
-    case kRests:
-      if (walk.Step()) return false;
-      walk.Begin(std::unique_ptr<__FCOther>(measures.NewElement()), &measures);
-      stage = kMeasures;
-      return false;
-    case kMeasures:
-      if (walk.Step()) return false;
+      storedFreezeSystems.reset();
       FinishReading();
       return true;
     case kRead:
@@ -156,18 +159,26 @@ bool FCPartLayout::ReadStepOf(Pace pace) {
   return true;
 }
 
+void FCPartLayout::BeginMeasures() {
+  measureRuns.reset(new FCNumberRunMemo());
+  walk.Begin(std::unique_ptr<__FCOther>(measures.NewElement()), &measures);
+  walk.TellRunsTo(measureRuns.get());
+  stage = kMeasures;
+}
+
 void FCPartLayout::ReadFreezeStep(Pace pace) {
   const FCStaffSystem* system = systems.GetItemAt(nextSystem);
   const int32_t first = system != nullptr ? system->GetFirstMeasure() : 0;
   // An open system (end below 1) gets its end from the measures that load
   // from its first one on; counted a few at a time, unless the memo knows.
   if (pace == kBounded && system != nullptr && first > 0 && system->GetEndMeasure() < 1 &&
-      !counted && measureRuns->KnownMissingFrom(first) == 0) {
+      !counted && measureRuns->KnownEndFrom(first) == 0) {
     if (countedUpTo == 0) {
       // A stored freeze record needs no count: looked for first, as
       // CreateFreezeSystem looks.
-      std::unique_ptr<FCFreezeSystem> stored(new FCFreezeSystem());
-      if (stored->Load(static_cast<uint16_t>(first))) {
+      std::unique_ptr<FCFreezeSystem> stored(
+          storedFreezeSystems->FindStored(static_cast<uint16_t>(first)));
+      if (stored != nullptr) {
         freezeSystems.Add(stored.get());  // owned by the collection from here on
         stored.release();
         ++nextSystem;
@@ -178,7 +189,7 @@ void FCPartLayout::ReadFreezeStep(Pace pace) {
     }
     FCMeasure scratch;
     for (int32_t loads = 0; loads < kMeasuresPerStep; ++loads) {
-      const int32_t known = measureRuns->KnownMissingFrom(countedUpTo);
+      const int32_t known = measureRuns->KnownEndFrom(countedUpTo);
       if (known != 0) {
         countedUpTo = known;
         counted = true;
@@ -195,7 +206,8 @@ void FCPartLayout::ReadFreezeStep(Pace pace) {
     return;
   }
   if (system != nullptr) {
-    std::unique_ptr<FCFreezeSystem> freeze(system->CreateFreezeSystem(measureRuns.get()));
+    std::unique_ptr<FCFreezeSystem> freeze(
+        system->CreateFreezeSystem(measureRuns.get(), storedFreezeSystems.get()));
     if (freeze != nullptr) {
       freezeSystems.Add(freeze.get());  // owned by the collection from here on
       freeze.release();
@@ -219,7 +231,7 @@ void FCPartLayout::FinishReading() {
   std::reverse(lastFreezeSystems.begin(), lastFreezeSystems.end());
 }
 
-void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const {
+void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) {
   JudgeStaffCounts(destinationStaves, verdict);
   if (!verdict.IsReady() || !withMultiMeasureRests) return;
   const hostbridge::AnswerWatch watch;
@@ -232,7 +244,7 @@ void FCPartLayout::Judge(const FCSystemStaves& destinationStaves, FCPartVerdict&
     if (rest == nullptr) continue;
     int32_t last = 0;
     for (int32_t measure = CoveredFrom(*rest, &last); measure <= last; ++measure) {
-      if (examined.insert(measure).second && HasEntries(measure, destinationStaves))
+      if (examined.insert(measure).second && HasEntries(measure, destinationStaves, cellQueries))
         blocked.insert(measure);
       if (watch.SawUnexpectedAnswer()) {
         verdict.kind = FCPartVerdict::kUnexpectedAnswer;
@@ -269,8 +281,9 @@ void FCPartLayout::ListCoveredMeasures(std::vector<int32_t>& covered) const {
   }
 }
 
-bool FCPartLayout::HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves) {
-  return HasEntries(measure, destinationStaves);
+bool FCPartLayout::HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves,
+                                FCCellQueries& queries) {
+  return HasEntries(measure, destinationStaves, queries);
 }
 
 void FCPartLayout::SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict) {
@@ -291,10 +304,12 @@ void FCPartLayout::CopyLayoutFields(const FCMeasure& source, FCMeasure& destinat
 
 bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
   const hostbridge::AnswerWatch watch;
+  // The part's pages, staff systems and rests are only deleted, never
+  // read: their addresses are enough.
   FCPages partPages;
-  partPages.LoadAll();
+  partPages.LocateAll();
   FCMultiMeasureRests partRests;
-  if (withMultiMeasureRests) partRests.LoadAll();
+  if (withMultiMeasureRests) partRests.LocateAll();
   // The part's measure under each source measure, loaded or (no such
   // measure, or number 0) not; in one block.
   std::vector<FCMeasure> partMeasures(static_cast<size_t>(measures.GetCount()));
@@ -308,7 +323,7 @@ bool FCPartLayout::WriteInto(FCCopyRefusals& refused) {
     kept.push_back(&measure);
   }
   FCStaffSystems partSystems;
-  partSystems.LoadAll();
+  partSystems.LocateAll();
   if (watch.SawUnexpectedAnswer()) return false;
 
   WritePages(partPages, refused);

@@ -10,11 +10,12 @@
 
 #include "copy/FCCopyRefusals.h"
 #include "copy/FCPartVerdict.h"
-#include "copy/FCRecordWalk.h"
+#include "framework/data/FCCollectionData.h"
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
-#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCMultiMeasureRest.h"
+#include "framework/data/FCNoteEntryCell.h"
+#include "framework/data/FCNumberRunMemo.h"
 #include "framework/data/FCPage.h"
 #include "framework/data/FCStaffSystem.h"
 #include "framework/data/FCSystemStaff.h"
@@ -60,7 +61,7 @@ class FCPartLayout : public __FCBase {
   // under the source's multimeasure rests in which the part has an entry, in
   // any layer and on any of its staves, each measure read once however many
   // rests cover it; the first unexpected answer ends it (kUnexpectedAnswer).
-  void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict) const;
+  void Judge(const FCSystemStaves& destinationStaves, FCPartVerdict& verdict);
 
   // The pieces of Judge in kEveryBlockedMeasure, for judging a part a few
   // measures at a time. The verdict from the staff counts alone: ready, or
@@ -69,8 +70,10 @@ class FCPartLayout : public __FCBase {
   // The measures the source's multimeasure rests cover, each once, in the
   // order Judge examines them; none without the rests.
   void ListCoveredMeasures(std::vector<int32_t>& measures) const;
-  // Whether the current part has an entry in the measure on any of the staves.
-  static bool HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves);
+  // Whether the current part has an entry in the measure on any of the
+  // staves; the layer count and the slots are taken from `queries`.
+  static bool HasEntriesIn(int32_t measure, const FCSystemStaves& destinationStaves,
+                           FCCellQueries& queries);
   // The verdict of a part whose staff counts agree, once every covered
   // measure was examined: `blocked` (sorted here) are those with entries.
   static void SetBlockedMeasures(std::vector<int32_t> blocked, FCPartVerdict& verdict);
@@ -104,11 +107,12 @@ class FCPartLayout : public __FCBase {
   bool unexpectedAnswer = false;
 
  private:
-  enum Stage { kStaves, kSystems, kPages, kFreezeSystems, kRests, kMeasures, kRead };
+  enum Stage { kStaves, kSystems, kPages, kRests, kMeasures, kFreezeSystems, kRead };
 
   // Reads what is asked for from the host's current part.
   void ReadCurrentPart(bool withRests, bool checksOnly);
   bool ReadStepOf(Pace pace);
+  void BeginMeasures();
   // The freeze record of the next staff system, or with kBounded a part of
   // the count of measures that its end needs.
   void ReadFreezeStep(Pace pace);
@@ -122,11 +126,16 @@ class FCPartLayout : public __FCBase {
 
   bool withMultiMeasureRests = false;
   std::vector<int32_t> lastFreezeSystems;
+  // The layer count and the slots of the staves every Judge of this layout
+  // checks: a layout is read and judged within one copy, and asked again
+  // whenever it is read anew.
+  FCCellQueries cellQueries;
 
   // Reading a step at a time.
   Stage stage = kRead;
   FCRecordWalk walk;
-  std::unique_ptr<FCMeasureRunMemo> measureRuns;
+  std::unique_ptr<FCNumberRunMemo> measureRuns;
+  std::unique_ptr<FCFreezeSystemFinder> storedFreezeSystems;
   int32_t nextSystem = 0;
   // The measure a bounded count of the next system has come to; 0 while it
   // has not begun. `counted`: the count is done and the memo was told.

@@ -83,6 +83,8 @@ constexpr TextEntry kTexts[] = {
     {FCText::kScoreShown, u"Current view is the score. (Can't copy to the score...)"},
     {FCText::kCurrentPart, u"Current part: {1}"},
     {FCText::kUndoNameOnePart, u"Copy Layout ( from {1})"},
+    {FCText::kPartNameUnavailable, u"Not available (due to a bug)"},
+    {FCText::kUnnamedPartPrefix, u"Part "},
     {FCText::kCopiedOnto, u"Copied {1}'s layout onto {2}."},
     {FCText::kPartlyCopiedOnto, u"Partly copied {1}'s layout onto {2}."},
 

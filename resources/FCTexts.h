@@ -86,6 +86,10 @@ enum class FCText : uint16_t {
   kScoreShown,
   kCurrentPart,
   kUndoNameOnePart,
+  // A part's name where a host before UTF-16 names cannot give it.
+  kPartNameUnavailable,
+  // A part without a name: followed by its number.
+  kUnnamedPartPrefix,
   // A copy that wrote the layout: {1} the source, {2} the part or parts.
   kCopiedOnto,
   kPartlyCopiedOnto,

@@ -29,8 +29,8 @@ python3 - build/bench/results.json <<'PYTHON'
 import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"].startswith("BM_Copy/")]
 print("\ncopy: time and host calls when the document doubles")
-print("%-8s %-6s %-6s %9s %10s %8s %8s %10s %7s" % ("measures", "rests", "open", "ms/copy", "calls",
-      "excess", "x time", "x calls", "allocs"))
+print("%-8s %-6s %-6s %9s %10s %8s %6s %8s %10s %7s" % ("measures", "rests", "open", "ms/copy",
+      "calls", "fewest", "ratio", "x time", "x calls", "allocs"))
 previous = {}
 for run in runs:
     kind = (int(run["rests"]) > 0, int(run.get("open_systems", 0)) > 0)
@@ -38,9 +38,9 @@ for run in runs:
     before = previous.get(kind)
     ratio_time = "%.2f" % (ms / before["real_time"]) if before else "-"
     ratio_calls = "%.2f" % (run["host_calls"] / before["host_calls"]) if before else "-"
-    print("%-8d %-6s %-6s %9.3f %10d %8d %8s %10s %7d" % (run["measures"], "yes" if kind[0] else "no",
-          "yes" if kind[1] else "no", ms, run["host_calls"], run["excess"], ratio_time, ratio_calls,
-          run["allocs"]))
+    print("%-8d %-6s %-6s %9.3f %10d %8d %6.2f %8s %10s %7d" % (run["measures"],
+          "yes" if kind[0] else "no", "yes" if kind[1] else "no", ms, run["host_calls"],
+          run["fewest"], run["ratio"], ratio_time, ratio_calls, run["allocs"]))
     previous[kind] = run
 PYTHON
 
@@ -58,6 +58,18 @@ for run in runs:
     print("%-6d %-6s %8d %8.2f %10d %8s %14.2f" % (run["parts"], "yes" if rests else "no", run["written"],
           run["real_time"], run["host_calls"], ratio, run["vs_one_part_copies"]))
     previous[rests] = run
+PYTHON
+
+python3 - build/bench/results.json <<'PYTHON'
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b["name"].startswith("BM_LargeCopyToAll/") and "rests:1/laid_out:0" in b["name"]
+        and int(b["parts"]) == 41]
+print("\ncopy onto the 40 other parts, with rests: time per measure as the score grows")
+print("%-8s %10s %12s %14s" % ("measures", "ms", "calls", "us per measure"))
+for run in sorted(runs, key=lambda run: run["measures"]):
+    print("%-8d %10.1f %12d %14.1f" % (run["measures"], run["real_time"], run["host_calls"],
+          run["real_time"] * 1000 / run["measures"]))
 PYTHON
 fi
 

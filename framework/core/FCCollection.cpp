@@ -1,5 +1,6 @@
 #include "framework/core/FCCollection.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -27,8 +28,14 @@ __FCBase* __FCCollection::GetItemAt(int32_t index) const {
 void __FCCollection::EnsureRoomFor(int32_t extra) {
   const int64_t needed = static_cast<int64_t>(count) + extra;
   if (capacity >= needed) return;
-  const int64_t newCapacity = 10 * ((needed + 10) / 10);
-  if (newCapacity > INT32_MAX || newCapacity > kMaxSlots) throw std::bad_alloc();
+  // The smallest multiple of 10 above the need, or twice the slots there are
+  // when that is more: filling a collection then copies each pointer a few
+  // times at most, however many items it gets.
+  const int64_t step = 10 * ((needed + 10) / 10);
+  if (step > INT32_MAX || step > kMaxSlots) throw std::bad_alloc();
+  const int64_t doubled = std::min<int64_t>(2 * static_cast<int64_t>(capacity),
+                                            std::min<int64_t>(INT32_MAX, kMaxSlots));
+  const int64_t newCapacity = std::max(step, doubled);
   __FCBase** grown = new __FCBase*[static_cast<size_t>(newCapacity)];
   for (int32_t i = 0; i < count; ++i) grown[i] = items[i];
   for (int64_t i = count; i < newCapacity; ++i) grown[i] = nullptr;

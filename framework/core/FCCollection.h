@@ -1,5 +1,5 @@
 // The framework's one container: an ordered array of owned framework objects,
-// growing in steps of 10 slots. Walks, searches and sorting are driven by an
+// growing geometrically. Walks, searches and sorting are driven by an
 // FCIteratorHandler, so the collection never looks inside its items.
 #pragma once
 
@@ -46,7 +46,9 @@ class __FCCollection : public __FCIteratorBase {
   __FCBase* GetItemAt(int32_t index) const;
 
   // Room for `extra` more items; grows to the next multiple of 10 above the
-  // need. A failed allocation leaves the collection as it was.
+  // need, or to twice its slots when that is more, so that adding an item
+  // takes constant time on average. A failed allocation leaves the
+  // collection as it was.
   void EnsureRoomFor(int32_t extra);
   // The collection takes ownership of `item`, which must come from new.
   void Add(__FCBase* item);

@@ -46,6 +46,17 @@ uint32_t OrderOf(const __FCOther::RecordAddress& address) {
 }  // namespace
 
 bool __FCOther::LoadNext() {
+  if (!LocateNext()) return false;
+  const LoadAnswer answer = LoadCurrentAnswer();
+  // A record the host names and then will not hand over: the walk cannot go
+  // past it, and the records behind it stay out of reach.
+  if (answer == LoadAnswer::kRefused) hostbridge::NoteUnexpectedAnswer();
+  return answer == LoadAnswer::kLoaded;
+}
+
+bool __FCOther::LocateFirst() { return LoadFirst(); }
+
+bool __FCOther::LocateNext() {
   const RecordAddress position = address;
   if (FX_NextEData(GetTag(), &address, 0, 0, GetDataVersion()) == 0) return false;
   // A next record at or before the present one would walk in a circle.
@@ -54,16 +65,12 @@ bool __FCOther::LoadNext() {
     hostbridge::NoteUnexpectedAnswer();
     return false;
   }
-  const LoadAnswer answer = LoadFromHost();
-  // A record the host names and then will not hand over: the walk cannot go
-  // past it, and the records behind it stay out of reach.
-  if (answer == LoadAnswer::kRefused) hostbridge::NoteUnexpectedAnswer();
-  return answer == LoadAnswer::kLoaded;
+  return true;
 }
 
-bool __FCOther::LoadCurrent() { return LoadFromHost() == LoadAnswer::kLoaded; }
+bool __FCOther::LoadCurrent() { return LoadCurrentAnswer() == LoadAnswer::kLoaded; }
 
-__FCOther::LoadAnswer __FCOther::LoadFromHost() {
+__FCOther::LoadAnswer __FCOther::LoadCurrentAnswer() {
   if (data != nullptr && ReallocatesOnLoad()) {
     ReleaseBuffer();
     data = nullptr;

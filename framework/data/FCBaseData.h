@@ -89,6 +89,18 @@ class __FCOther : public __FCBaseData {
   // answer (hostbridge::NoteUnexpectedAnswer) and ends the walk, with the
   // address put back where it was for an answer that did not advance.
   virtual bool LoadNext();
+  // Sets the address to the first stored record of the type without loading
+  // it where that takes fewer host calls than loading it; false when there
+  // is none. This one is LoadFirst: for a kind whose first record is record
+  // 1, its load is the one host call that tells whether it is stored.
+  virtual bool LocateFirst();
+
+  // What a load from the host answered.
+  enum class LoadAnswer {
+    kLoaded,
+    kRefused,   // the host answered that it has no such record
+    kUnusable,  // the host answered with a record this object cannot hold
+  };
 
   // Loads from the present address: on failure the object is not loaded but
   // keeps its address and its data pointer. A record the host hands over in
@@ -96,6 +108,13 @@ class __FCOther : public __FCBaseData {
   // fewer bytes would leave the rest of the buffer from an earlier record,
   // more would lie outside the object.
   bool LoadCurrent();
+  // LoadCurrent, telling a record the host does not hold from one it cannot
+  // use.
+  LoadAnswer LoadCurrentAnswer();
+  // Steps the address to the next stored record without loading it (one
+  // host call); false at the end. An answer that does not advance is an
+  // unexpected answer, as for LoadNext, and puts the address back.
+  bool LocateNext();
 
   const RecordAddress& GetRecordAddress() const { return address; }
   void SetRecordAddress(const RecordAddress& value) { address = value; }
@@ -111,14 +130,6 @@ class __FCOther : public __FCBaseData {
   bool HoldsWholeRecord() const { return loadedSize != 0 && loadedSize == GetDataSize(); }
 
   RecordAddress address;
-
- private:
-  enum class LoadAnswer {
-    kLoaded,
-    kRefused,   // the host answered that it has no such record
-    kUnusable,  // the host answered with a record this object cannot hold
-  };
-  LoadAnswer LoadFromHost();
 };
 
 // Records addressed by number alone; the inci is always 0.

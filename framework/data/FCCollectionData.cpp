@@ -1,7 +1,9 @@
 #include "framework/data/FCCollectionData.h"
 
 #include <memory>
+#include <utility>
 
+#include "framework/data/FCNumberRunMemo.h"
 #include "host/FinaleHost.h"
 
 namespace {
@@ -17,17 +19,19 @@ constexpr int32_t kMaxRecords = 0x10000;
 
 int32_t __FCCollectionData::LoadAll() {
   ClearAll();
-  std::unique_ptr<__FCOther> scratch(NewElement());
-  if (scratch == nullptr) return GetCount();
-  if (scratch->LoadFirst()) {
-    int32_t loaded = 0;
-    do {
-      if (loaded++ == kMaxRecords) {
-        hostbridge::NoteUnexpectedAnswer();
-        break;
-      }
-      AddCopyOf(*scratch);
-    } while (scratch->LoadNext());
+  FCRecordWalk walk;
+  walk.Begin(std::unique_ptr<__FCOther>(NewElement()), this);
+  while (walk.Step()) {
+  }
+  return GetCount();
+}
+
+int32_t __FCCollectionData::LocateAll() {
+  ClearAll();
+  FCRecordWalk walk;
+  walk.Begin(std::unique_ptr<__FCOther>(NewElement()), this);
+  walk.LocateOnly();
+  while (walk.Step()) {
   }
   return GetCount();
 }
@@ -37,6 +41,14 @@ void __FCCollectionData::AddCopyOf(const __FCOther& record) {
   if (element == nullptr) return;
   element->SetRecordAddress(record.GetRecordAddress());
   element->CopyDataFrom(record);
+  Add(element.get());
+  element.release();
+}
+
+void __FCCollectionData::AddAddressOf(const __FCOther& record) {
+  std::unique_ptr<__FCOther> element(NewElement());
+  if (element == nullptr) return;
+  element->SetRecordAddress(record.GetRecordAddress());
   Add(element.get());
   element.release();
 }
@@ -93,3 +105,98 @@ bool __FCCollectionInciOther::SaveAllForNumber(uint16_t number) {
   }
   return true;
 }
+
+// FCRecordWalk ----------------------------------------------------------------------
+
+const char* FCRecordWalk::ClassName() const { return "FCRecordWalk"; }
+
+void FCRecordWalk::Begin(std::unique_ptr<__FCOther> record, __FCCollectionData* collection) {
+  scratch = std::move(record);
+  into = collection;
+  if (into != nullptr) into->ClearAll();
+  runs = nullptr;
+  found = 0;
+  runFirst = 0;
+  locating = false;
+  byNumber = false;
+  loaded = false;
+  done = scratch == nullptr;
+}
+
+void FCRecordWalk::LocateOnly() { locating = true; }
+
+void FCRecordWalk::TellRunsTo(FCNumberRunMemo* memo) { runs = memo; }
+
+bool FCRecordWalk::Step() {
+  if (done) {
+    loaded = false;
+    return false;
+  }
+  const int32_t before = found == 0 ? 0 : scratch->GetRecordAddress().number;
+  bool took = false;
+  if (found == 0)
+    took = locating ? scratch->LocateFirst() : scratch->LoadFirst();
+  else
+    took = locating ? scratch->LocateNext() : LoadFollowing();
+  if (took && found == kMaxRecords) {
+    // One record more than a type can have: the walk ends there.
+    hostbridge::NoteUnexpectedAnswer();
+    took = false;
+  }
+  if (!took) {
+    done = true;
+    loaded = false;
+    return false;
+  }
+  const __FCOther::RecordAddress& at = scratch->GetRecordAddress();
+  const bool follows = at.number == before + 1 && at.inci == 0;
+  if (found == 0 || !follows) runFirst = at.number;
+  byNumber = follows;
+  loaded = !locating;
+  if (into != nullptr) {
+    if (locating)
+      into->AddAddressOf(*scratch);
+    else
+      into->AddCopyOf(*scratch);
+  }
+  ++found;
+  return true;
+}
+
+bool FCRecordWalk::LoadFollowing() {
+  const __FCOther::RecordAddress at = scratch->GetRecordAddress();
+  const int32_t following = at.number + 1;
+  if (byNumber && following <= 0xFFFF) {
+    scratch->SetRecordAddress(static_cast<uint16_t>(following), 0);
+    const __FCOther::LoadAnswer answer = scratch->LoadCurrentAnswer();
+    if (answer != __FCOther::LoadAnswer::kRefused) return answer == __FCOther::LoadAnswer::kLoaded;
+    EndRun(following);
+    // From where the walk stands, the host names the next record it holds.
+    scratch->SetRecordAddress(at);
+    if (!scratch->LocateNext()) return false;
+    const __FCOther::RecordAddress& next = scratch->GetRecordAddress();
+    if (next.number == following && next.inci == 0) {
+      // The record it has just refused to hand over.
+      hostbridge::NoteUnexpectedAnswer();
+      return false;
+    }
+  } else {
+    const hostbridge::AnswerWatch watch;
+    if (!scratch->LocateNext()) {
+      if (!watch.SawUnexpectedAnswer()) EndRun(following);
+      return false;
+    }
+    if (scratch->GetRecordAddress().number > following) EndRun(following);
+  }
+  const __FCOther::LoadAnswer answer = scratch->LoadCurrentAnswer();
+  // A record the host names and then will not hand over: the walk cannot go
+  // past it, and the records behind it stay out of reach.
+  if (answer == __FCOther::LoadAnswer::kRefused) hostbridge::NoteUnexpectedAnswer();
+  return answer == __FCOther::LoadAnswer::kLoaded;
+}
+
+void FCRecordWalk::EndRun(int32_t end) {
+  if (runs != nullptr) runs->Remember(runFirst, end);
+}
+
+const __FCOther* FCRecordWalk::Current() const { return loaded ? scratch.get() : nullptr; }

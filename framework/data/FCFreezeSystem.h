@@ -7,6 +7,7 @@
 
 #include "framework/data/FCBaseData.h"
 #include "framework/data/FCCollectionData.h"
+#include "framework/data/FCNumberRunMemo.h"
 
 class FCFreezeSystem : public __FCNoInciOther {
  public:
@@ -39,4 +40,25 @@ class FCFreezeSystems : public __FCCollectionNoInciOther {
   const char* ClassName() const override;
   __FCOther* NewElement() const override;
   FCFreezeSystem* GetItemAt(int32_t index) const;
+};
+
+// Finds the freeze records stored in the current part under the first
+// measures of its staff systems with the fewest host calls: each is loaded
+// where one may be stored (one call); where none is, the host is asked once
+// for the next one stored (FX_NextEData), and the numbers before it are
+// known to hold none from then on, so that a part without freeze records
+// costs two calls however many systems it has. Valid only while the part's
+// freeze records stay as they are.
+class FCFreezeSystemFinder : public __FCBase {
+ public:
+  const char* ClassName() const override;
+
+  // The freeze record stored under `number`, owned by the caller, or null.
+  // The host naming a record there that then does not load is an
+  // unexpected answer (hostbridge::NoteUnexpectedAnswer).
+  FCFreezeSystem* FindStored(uint16_t number);
+
+ private:
+  // Runs of numbers under which none is stored, each ended by one stored.
+  FCNumberRunMemo withoutAny;
 };

@@ -23,8 +23,13 @@ void FCMultiMeasureRest::CopyDataFrom(const __FCBaseData& other) {
 }
 
 bool FCMultiMeasureRest::LoadFirst() {
-  Load(0);
+  SetRecordAddress(0, 0);
   return LoadNext();
+}
+
+bool FCMultiMeasureRest::LocateFirst() {
+  SetRecordAddress(0, 0);
+  return LocateNext();
 }
 
 bool FCMultiMeasureRest::SaveNew() { return false; }

@@ -22,9 +22,11 @@ class FCMultiMeasureRest : public __FCNoInciOther {
   uint32_t GetTag() const override;
   uint32_t GetDataSize() const override;
   void CopyDataFrom(const __FCBaseData& other) override;
-  // Load(0), then LoadNext whatever Load answered: the first rest stored after
-  // the address 0, 0.
+  // The first rest stored after the address 0, 0: LoadNext from there (a
+  // load of record 0 before it would be answered in vain).
   bool LoadFirst() override;
+  // The same, without the load: one host call.
+  bool LocateFirst() override;
   // Not offered: false without a host call.
   bool SaveNew() override;
 

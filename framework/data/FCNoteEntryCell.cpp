@@ -1,5 +1,6 @@
 #include "framework/data/FCNoteEntryCell.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/data/RecordWords.h"
@@ -25,9 +26,37 @@ constexpr uint32_t kNoteSize = 10;
 
 }  // namespace
 
+// FCCellQueries ---------------------------------------------------------------------
+
+const char* FCCellQueries::ClassName() const { return "FCCellQueries"; }
+
+int32_t FCCellQueries::GetLayerCount() {
+  if (!layerCountKnown) {
+    layerCount = FX_GetMaxLayers();
+    layerCountKnown = true;
+  }
+  return layerCount;
+}
+
+int16_t FCCellQueries::GetSlotOf(int16_t staff) {
+  const auto at = std::lower_bound(
+      slots.begin(), slots.end(), staff,
+      [](const std::pair<int16_t, int16_t>& known, int16_t asked) { return known.first < asked; });
+  if (at != slots.end() && at->first == staff) return at->second;
+  const int16_t slot = FX_InstToSlot(staff, 0);
+  slots.insert(at, std::make_pair(staff, slot));
+  return slot;
+}
+
+void FCCellQueries::Forget() {
+  layerCountKnown = false;
+  slots.clear();
+}
+
 // FCNoteEntryCell -------------------------------------------------------------------
 
-FCNoteEntryCell::FCNoteEntryCell(int32_t measure, int32_t staff) : measure(measure), staff(staff) {}
+FCNoteEntryCell::FCNoteEntryCell(int32_t measure, int32_t staff, FCCellQueries* queries)
+    : measure(measure), staff(staff), queries(queries) {}
 
 FCNoteEntryCell::~FCNoteEntryCell() { ReleaseFrames(); }
 
@@ -71,7 +100,7 @@ void FCNoteEntryCell::ReleaseFrames() {
 bool FCNoteEntryCell::Load() {
   ReleaseFrames();
   // Asked once: the host's layer count cannot change while one cell loads.
-  const int32_t layerCount = FX_GetMaxLayers();
+  const int32_t layerCount = queries != nullptr ? queries->GetLayerCount() : FX_GetMaxLayers();
   // Layers beyond the table could hold entries no frame of it would show.
   if (layerCount < 0 || layerCount > kFrameTableSize) {
     hostbridge::NoteUnexpectedAnswer();
@@ -79,7 +108,8 @@ bool FCNoteEntryCell::Load() {
   }
   for (int32_t layer = 0; layer < layerCount; ++layer) {
     if (!IsSelected(layer)) continue;
-    const int16_t slot = FX_InstToSlot(static_cast<int16_t>(staff), 0);
+    const int16_t slot = queries != nullptr ? queries->GetSlotOf(static_cast<int16_t>(staff))
+                                            : FX_InstToSlot(static_cast<int16_t>(staff), 0);
     void* frame = FX_LoadTGF(0, slot, static_cast<int16_t>(measure), static_cast<int16_t>(layer),
                              frameLoadFlag);
     frames[layer] = frame;

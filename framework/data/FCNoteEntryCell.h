@@ -4,11 +4,34 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "framework/core/FCBase.h"
 #include "framework/core/FCCollection.h"
 
 class FCNoteEntry;
+
+// The host's answers that every cell of one check shares, each asked once
+// when first needed: the layer count (FX_GetMaxLayers) and each staff's slot
+// (FX_InstToSlot). Neither can change while a copy runs, nor while one
+// slice of a judging runs; a later slice asks again.
+class FCCellQueries : public __FCBase {
+ public:
+  const char* ClassName() const override;
+
+  // The layer count, taken as a signed 16-bit value.
+  int32_t GetLayerCount();
+  // The staff's slot, taken as a signed 16-bit value.
+  int16_t GetSlotOf(int16_t staff);
+  // Forgets every answer: the next question asks the host again.
+  void Forget();
+
+ private:
+  bool layerCountKnown = false;
+  int32_t layerCount = 0;
+  std::vector<std::pair<int16_t, int16_t>> slots;  // staff, slot; ascending by staff
+};
 
 // Base of the collections of note entries.
 class __FCNoteEntryCollection : public __FCCollection {
@@ -27,7 +50,9 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   static constexpr int32_t kAllLayers = -1;
   static constexpr int32_t kShownLayers = 0;
 
-  FCNoteEntryCell(int32_t measure, int32_t staff);
+  // With `queries` (not owned; it must outlive the cell), the layer count
+  // and the staff's slot are taken from it; without, asked at each load.
+  FCNoteEntryCell(int32_t measure, int32_t staff, FCCellQueries* queries = nullptr);
   // Entries first, then every frame back to the host.
   ~FCNoteEntryCell() override;
 
@@ -62,6 +87,7 @@ class FCNoteEntryCell : public __FCNoteEntryCollection {
   void* frames[kFrameTableSize] = {};
   int32_t measure;
   int32_t staff;
+  FCCellQueries* queries;  // not owned; null: the host is asked
 };
 
 class FCNoteEntry : public __FCCollection {

@@ -6,6 +6,7 @@
 #include "framework/data/RecordWords.h"
 #include "host/FinaleHost.h"
 #include "host/HostVersion.h"
+#include "resources/FCTexts.h"
 
 FCPart::FCPart(uint16_t id)
     : partID(id == kCurrentPart ? FX_GetCurrentPartID() : id),
@@ -38,7 +39,7 @@ uint16_t FCPart::GetSortKey() const { return RecordWordAt(record, 2); }
 
 void FCPart::GetName(FCString& name) const {
   if (hostVersionWord < kHostVersionUTF16)
-    name.SetCString("Not available (due to a bug)");
+    name.SetUTF16(TextOf(FCText::kPartNameUnavailable));
   else if (hostVersionWord < kHostVersionPartNameUTF16)
     name.SetCString(FX_GetPartName(partID), kNameLimit);
   else
@@ -48,7 +49,7 @@ void FCPart::GetName(FCString& name) const {
 void FCPart::GetDisplayName(FCString& name) const {
   GetName(name);
   if (name.GetLength() != 0) return;
-  name.SetCString("Part ");
+  name.SetUTF16(TextOf(FCText::kUnnamedPartPrefix));
   name.AppendInteger(partID);
 }
 

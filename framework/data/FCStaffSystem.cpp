@@ -4,7 +4,7 @@
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
-#include "framework/data/FCMeasureRunMemo.h"
+#include "framework/data/FCNumberRunMemo.h"
 #include "framework/data/RecordWords.h"
 
 namespace {
@@ -12,11 +12,11 @@ namespace {
 // The first measure number from `first` on that does not load in the current
 // part; one past 0xFFFF when all up to it load. Numbers the memo knows are not
 // loaded again.
-int32_t FirstMissingMeasure(int32_t first, FCMeasureRunMemo* measureRuns) {
+int32_t FirstMissingMeasure(int32_t first, FCNumberRunMemo* measureRuns) {
   FCMeasure scratch;
   int32_t number = first;
   for (; number <= 0xFFFF; ++number) {
-    const int32_t known = measureRuns != nullptr ? measureRuns->KnownMissingFrom(number) : 0;
+    const int32_t known = measureRuns != nullptr ? measureRuns->KnownEndFrom(number) : 0;
     if (known != 0) {
       number = known;
       break;
@@ -52,11 +52,17 @@ int16_t FCStaffSystem::GetEndMeasure() const {
   return static_cast<int16_t>(RecordWordAt(record, 12));
 }
 
-FCFreezeSystem* FCStaffSystem::CreateFreezeSystem(FCMeasureRunMemo* measureRuns) const {
+FCFreezeSystem* FCStaffSystem::CreateFreezeSystem(FCNumberRunMemo* measureRuns,
+                                                  FCFreezeSystemFinder* storedOnes) const {
   const int16_t firstMeasure = GetFirstMeasure();
-  std::unique_ptr<FCFreezeSystem> stored(new FCFreezeSystem());
-  if (stored->Load(static_cast<uint16_t>(firstMeasure))) return stored.release();
-  stored.reset();
+  const uint16_t number = static_cast<uint16_t>(firstMeasure);
+  if (storedOnes != nullptr) {
+    FCFreezeSystem* stored = storedOnes->FindStored(number);
+    if (stored != nullptr) return stored;
+  } else {
+    std::unique_ptr<FCFreezeSystem> stored(new FCFreezeSystem());
+    if (stored->Load(number)) return stored.release();
+  }
   if (firstMeasure <= 0) return nullptr;
 
   std::unique_ptr<FCFreezeSystem> fresh(new FCFreezeSystem());

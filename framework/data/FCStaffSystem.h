@@ -8,7 +8,8 @@
 #include "framework/data/FCCollectionData.h"
 
 class FCFreezeSystem;
-class FCMeasureRunMemo;
+class FCFreezeSystemFinder;
+class FCNumberRunMemo;
 
 class FCStaffSystem : public __FCNoInciOther {
  public:
@@ -32,9 +33,12 @@ class FCStaffSystem : public __FCNoInciOther {
 
   // The freeze record for this system, owned by the caller, or null: the one
   // stored under the first measure, else a new unsaved one (see the source).
-  // With a memo, the measures it knows are not loaded again, and what this
-  // count learns is added to it; the record is the same either way.
-  FCFreezeSystem* CreateFreezeSystem(FCMeasureRunMemo* measureRuns = nullptr) const;
+  // With a memo of the measure numbers that load, the measures it knows are
+  // not loaded again, and what this count learns is added to it; with a
+  // finder, the stored record is looked for through it. The record is the
+  // same either way.
+  FCFreezeSystem* CreateFreezeSystem(FCNumberRunMemo* measureRuns = nullptr,
+                                     FCFreezeSystemFinder* storedOnes = nullptr) const;
 
  private:
   uint8_t record[kSize] = {};

@@ -2,15 +2,17 @@
 // optimised, no sanitizers; scripts/benchmarks.sh):
 // - the layout copy on documents of growing size, up to 2,000 measures, 200
 //   pages, 600 staff systems, 40 staves and 100 multimeasure rests: time per
-//   copy, host calls per copy and per record beside the count the copy's steps
-//   prescribe, the plug-in's allocations and its peak heap use; also with
-//   every source system open (its end found by counting measures);
+//   copy, host calls per copy and per record beside the fewest any copy
+//   needs, by kind (tests/common/CopyShapes.h), the plug-in's allocations
+//   and its peak heap use; also with every source system open;
 // - the copy onto 1 to 32 parts at once, and the verdicts for 20 parts, in
 //   host calls beside as many one-part copies and checks;
 // - the large orchestra (41 parts, up to 2,000 measures): its verdicts with
 //   and without the copy's effect, at once and in slices of 4,000 host
 //   calls, before and after its parts got the layout; the copy onto all of
-//   them, and once more onto parts that already have it;
+//   them (up to 16,000 measures, for its time per measure), and once more
+//   onto parts that already have it;
+// - a collection filled with up to 256,000 items, for its time per item;
 // - the dialog timer's part-list refresh with 1, 10 and 100 parts;
 // - loads and saves of single records, which must allocate nothing.
 // Times include the stand-in host's own work: its call log and the snapshot of
@@ -29,6 +31,7 @@
 #include "copy/FCPartJudging.h"
 #include "copy/FCPartLayout.h"
 #include "copy/FCPartVerdict.h"
+#include "framework/core/FCCollection.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCNoteEntryCell.h"
@@ -42,6 +45,7 @@
 #include "simhost/SimHost.h"
 #include "tests/bench/AllocationCounter.h"
 #include "tests/common/CopyRunner.h"
+#include "tests/common/CopyShapes.h"
 #include "tests/common/LargeOrchestra.h"
 
 namespace {
@@ -66,103 +70,25 @@ void FreshHost() {
 
 // The copy's documents ------------------------------------------------------------------
 
-// A document at `scale` (1 = the largest) of 2,000 measures, 200 pages, 600
-// staff systems, 40 staves and 100 multimeasure rests in the source part;
-// the destination has a tenth fewer pages, a tenth more systems and rests of
-// its own, and no entries under the source's rests.
-struct CopyShape {
-  int measures, pages, systems, staves, rests;
-  int destinationPages, destinationSystems, destinationRests;
-  int restLength = 4;
-  bool openSystems = false;  // every source system with end measure 0 and no freeze record
-};
-
-CopyShape ShapeAt(double scale) {
-  const auto at = [scale](int full) {
-    return std::max(1, static_cast<int>(std::lround(full * scale)));
-  };
-  CopyShape shape;
-  shape.measures = at(2000);
-  shape.pages = at(200);
-  shape.systems = at(600);
-  shape.staves = at(40);
-  shape.rests = at(100);
-  shape.destinationPages = std::max(1, shape.pages - shape.pages / 10);
-  shape.destinationSystems = shape.systems + shape.systems / 10;
-  shape.destinationRests = std::max(1, shape.rests / 2);
-  return shape;
-}
-
-simhost::SimDocument BuildDocument(const CopyShape& shape) {
-  std::vector<int16_t> staves;
-  for (int k = 1; k <= shape.staves; ++k) staves.push_back(static_cast<int16_t>(k));
-  const int16_t each = static_cast<int16_t>(std::max(1, shape.measures / shape.systems));
-  const int16_t eachDestination =
-      static_cast<int16_t>(std::max(1, shape.measures / shape.destinationSystems));
-  const int spacing = shape.measures / shape.rests;
-  simhost::DocumentBuilder builder;
-  builder.Score()
-      .Staves(staves)
-      .Pages(static_cast<uint16_t>(shape.pages))
-      .Measures(static_cast<uint16_t>(shape.measures));
-  simhost::PartBuilder source = builder.Part(1, "Flute");
-  source.Staves(staves)
-      .Pages(static_cast<uint16_t>(shape.pages))
-      .Measures(static_cast<uint16_t>(shape.measures))
-      .Systems(static_cast<uint16_t>(shape.systems), each);
-  if (shape.openSystems)
-    for (int system = 1; system <= shape.systems; ++system)
-      source.Word(simhost::kTagStaffSystem, static_cast<uint16_t>(system), 0, 12, 0);
-  for (int r = 0; r < shape.rests; ++r) {
-    const int first = 1 + r * spacing;
-    source.MultiMeasureRest(static_cast<uint16_t>(first),
-                            static_cast<int16_t>(first + std::min(shape.restLength, spacing - 1)));
-  }
-  simhost::PartBuilder destination = builder.Part(2, "Oboe");
-  destination.Staves(staves)
-      .Pages(static_cast<uint16_t>(shape.destinationPages))
-      .Measures(static_cast<uint16_t>(shape.measures))
-      .Systems(static_cast<uint16_t>(shape.destinationSystems), eachDestination);
-  for (int r = 0; r < shape.destinationRests; ++r)
-    destination.MultiMeasureRest(static_cast<uint16_t>(3 + r * 2 * spacing),
-                                 static_cast<int16_t>(5 + r * 2 * spacing));
-  builder.CurrentPart(2);
-  return builder.Build();
-}
-
-// The host calls the copy's steps prescribe for this document (four layers,
-// every measure of the source present in the destination, no freeze record
-// stored; open systems count the source's measures, each number once).
-size_t PrescribedCalls(const CopyShape& shape, bool rests) {
-  const size_t S = shape.staves, M = shape.measures, P = shape.pages, Y = shape.systems;
-  const size_t Pd = shape.destinationPages, Yd = shape.destinationSystems;
-  size_t calls = 0;
-  calls += 1 + 1 + 1 + 1;  // the source part object, its name, edit start and end
-  calls += 3 + 2 + 2;      // switch to the source (document, part, set), back, and the check
-                           // that the host shows the destination again (part, document)
-  calls += (S + 1) * 2;    // both staff lists: every inci and the one that is missing
-  calls += 1;              // layout update
-  calls += 2 * Y + 2 * P;  // source systems and pages: a load and a next-record each
-  calls += Y;              // a freeze-record load per source system
-  if (shape.openSystems) calls += M + 1;  // measures 1 to M and the missing M + 1, once each
-  calls += 2 * M;                         // source measures
-  if (rests) {
-    const size_t R = shape.rests, Rd = shape.destinationRests;
-    calls += 2 * R + 2;  // source rests: load of 0, then next and load each, last next
-    const size_t covered =
-        R * static_cast<size_t>(std::min(shape.restLength, shape.measures / shape.rests - 1));
-    calls +=
-        covered * S * (1 + 4 * 3);  // per cell: layer count once, slot, frame and free per layer
-    calls += 2 * Rd + 2 + Rd + R;   // destination rests loaded and deleted, source rests saved
-  }
-  calls += 2 * Pd + (Pd > P ? Pd - P : 0) + P;  // destination pages, deletions, saves
-  calls += 2 * M;                               // a load and a save per destination measure
-  calls += 2 * Yd + (Yd > Y ? Yd - Y : 0) + Y;  // destination systems, deletions, saves
-  calls += Y;                                   // freeze-record saves
-  return calls;
-}
+using copytest::BuildDocument;
+using copytest::CopyShape;
+using copytest::ShapeAt;
 
 const double kScales[] = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
+
+// Each kind of host call made beside the fewest of that kind.
+void CountKinds(benchmark::State& state, const copytest::CallsByKind& made,
+                const copytest::CallsByKind& fewest) {
+  const std::pair<const char*, size_t copytest::CallsByKind::*> kinds[] = {
+      {"loads", &copytest::CallsByKind::loads},   {"nexts", &copytest::CallsByKind::nexts},
+      {"writes", &copytest::CallsByKind::writes}, {"deletes", &copytest::CallsByKind::deletes},
+      {"frames", &copytest::CallsByKind::frames}, {"queries", &copytest::CallsByKind::queries},
+      {"other", &copytest::CallsByKind::other}};
+  for (const auto& kind : kinds) {
+    state.counters[kind.first] = static_cast<double>(made.*kind.second);
+    state.counters[std::string("fewest_") + kind.first] = static_cast<double>(fewest.*kind.second);
+  }
+}
 
 void BM_Copy(benchmark::State& state) {
   CopyShape shape = ShapeAt(kScales[state.range(0)]);
@@ -179,6 +105,8 @@ void BM_Copy(benchmark::State& state) {
   const allocations::Counts counts = allocations::Stop();
   if (!outcome.result) state.SkipWithError("the copy was refused");
   const size_t calls = HostCalls();
+  const copytest::CallsByKind made = copytest::CountByKind(SimHost::Get().Log());
+  const copytest::CallsByKind fewest = copytest::MinimumCopyCalls(shape, rests);
   const size_t records = static_cast<size_t>(shape.measures + shape.pages + shape.systems +
                                              shape.staves + (rests ? shape.rests : 0));
 
@@ -198,9 +126,9 @@ void BM_Copy(benchmark::State& state) {
   state.counters["open_systems"] = shape.openSystems ? shape.systems : 0;
   state.counters["records"] = static_cast<double>(records);
   state.counters["host_calls"] = static_cast<double>(calls);
-  state.counters["prescribed"] = static_cast<double>(PrescribedCalls(shape, rests));
-  state.counters["excess"] =
-      static_cast<double>(calls) - static_cast<double>(PrescribedCalls(shape, rests));
+  state.counters["fewest"] = static_cast<double>(fewest.Total());
+  state.counters["ratio"] = static_cast<double>(made.Total()) / static_cast<double>(fewest.Total());
+  CountKinds(state, made, fewest);
   state.counters["calls_per_record"] = static_cast<double>(calls) / static_cast<double>(records);
   state.counters["allocs"] = static_cast<double>(counts.allocations);
   state.counters["allocs_per_record"] =
@@ -468,6 +396,15 @@ void BM_LargeJudgeAll(benchmark::State& state) {
   JudgeParts(large.source, rests, large.targets, verdicts, effect);
   const size_t calls = HostCalls();
   CountVerdicts(state, verdicts);
+  if (effect) {
+    const copytest::CallsByKind made = copytest::CountByKind(SimHost::Get().Log());
+    const copytest::CallsByKind fewest =
+        copytest::MinimumJudgingCalls(large.shape, rests, state.range(4) != 0);
+    state.counters["fewest"] = static_cast<double>(fewest.Total());
+    state.counters["ratio"] =
+        static_cast<double>(made.Total()) / static_cast<double>(fewest.Total());
+    CountKinds(state, made, fewest);
+  }
   for (auto _ : state) {
     state.PauseTiming();
     SimHost::Get().Log().Clear();
@@ -602,6 +539,9 @@ void BM_LargeCopyToAll(benchmark::State& state) {
   state.counters["host_calls"] = static_cast<double>(calls);
 }
 BENCHMARK(BM_LargeCopyToAll)
+    ->Args({41, 4000, 1, 0})
+    ->Args({41, 8000, 1, 0})
+    ->Args({41, 16000, 1, 0})
     ->Args({41, 2000, 0, 0})
     ->Args({41, 2000, 1, 0})
     ->Args({41, 2000, 0, 1})
@@ -694,6 +634,28 @@ void BM_PartListRefresh(benchmark::State& state) {
   state.counters["excess"] = static_cast<double>(calls) - static_cast<double>(prescribed);
 }
 BENCHMARK(BM_PartListRefresh)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A collection filled with `count` items, one Add each, as LoadAll fills
+// one: the time per item stays the same however many there are, since the
+// array grows geometrically.
+void BM_CollectionFill(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    __FCCollection collection;
+    for (int32_t index = 0; index < count; ++index) collection.Add(new FCString());
+    benchmark::DoNotOptimize(collection.GetCount());
+  }
+  state.counters["items"] = count;
+  state.counters["items_per_second"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CollectionFill)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(64000)
+    ->Arg(256000)
+    ->Unit(benchmark::kMillisecond);
 
 // Single record loads and saves ----------------------------------------------------------
 

@@ -90,7 +90,7 @@ std::function<void(simhost::SimHost&)> NextOf(uint16_t part, uint32_t tag, uint1
 std::vector<HostileAnswer> HostileAnswers() {
   return {
       {"a short source measure", LoadOf(kFlute, simhost::kTagMeasure, 3, 12)},
-      {"a source page walk that goes back", NextOf(kFlute, simhost::kTagPage, 2, 1)},
+      {"a source page walk that goes back", NextOf(kFlute, simhost::kTagPage, 3, 1)},
       {"a source freeze record of another size", LoadOf(kFlute, simhost::kTagFreezeSystem, 1, 20)},
       {"a source rest walk that stays", NextOf(kFlute, simhost::kTagMultiMeasureRest, 5, 5)},
       {"a destination staff of another size", LoadOf(kOboe, simhost::kTagSystemStaff, 0, 30)},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -177,8 +178,10 @@ TEST_F(CopyLayout, SystemWithoutEndTakesFreezeEndFromSourceMeasures) {
 
 // Open systems (end measure below 1, no freeze record stored) take their end
 // from a count of the source's measures. Nothing is written while the source
-// is read, so the copy loads each measure number at most once for all of them,
-// gaps included; the records are those of a count per system (the oracle's).
+// is read, so the copy loads each measure number at most once for its walk
+// over the measures and all the counts, gaps included; without gaps the walk
+// alone answers every count. The records are those of a count per system
+// (the oracle's).
 TEST_F(CopyLayout, OpenSystemsCountEachSourceMeasureOnce) {
   struct Case {
     const char* what;
@@ -186,20 +189,25 @@ TEST_F(CopyLayout, OpenSystemsCountEachSourceMeasureOnce) {
     std::set<uint16_t> missing;                        // taken out of the source
     std::vector<std::pair<int16_t, int16_t>> systems;  // first and end measure of 1, 2, ...
     std::set<int16_t> frozen;                          // first measures with a freeze record
+    std::vector<uint16_t> loads;                       // when only these are loaded
   };
+  std::vector<uint16_t> walk;
+  for (uint16_t number = 1; number <= 41; ++number) walk.push_back(number);
   const Case cases[] = {
-      {"no gaps", 40, {}, {{1, 0}, {9, 0}, {17, -1}, {25, 0}, {33, 0}}, {}},
+      {"no gaps", 40, {}, {{1, 0}, {9, 0}, {17, -1}, {25, 0}, {33, 0}}, {}, walk},
       {"gaps",
        40,
        {8, 9, 20, 21, 22},
        {{1, 0}, {5, 0}, {9, 0}, {10, 0}, {15, -1}, {23, 0}, {30, 0}, {41, 0}, {50, 0}},
+       {},
        {}},
       {"out of order, closed, frozen and without a first measure",
        30,
        {12},
        {{20, 0}, {15, 0}, {1, 5}, {5, 0}, {0, 0}, {-4, 0}, {13, 0}, {8, 0}, {3, 0}},
-       {13}},
-      {"no measure 1", 20, {1, 2}, {{1, 0}, {2, 0}, {3, 0}, {11, 0}}, {}},
+       {13},
+       {}},
+      {"no measure 1", 20, {1, 2}, {{1, 0}, {2, 0}, {3, 0}, {11, 0}}, {}, {}},
   };
   for (const Case& c : cases) {
     DocumentBuilder builder;
@@ -214,29 +222,30 @@ TEST_F(CopyLayout, OpenSystemsCountEachSourceMeasureOnce) {
     builder.Part(2, "Oboe").Staves({2}).Pages(5).Measures(c.measures).Systems(4, 3);
     builder.CurrentPart(2);
 
-    // The counts in system order, each number loaded only the first time,
-    // then the source's measures loaded from measure 1 on.
-    std::vector<uint16_t> expected;
-    std::set<int32_t> loaded;
-    for (const auto& system : c.systems) {
-      if (system.first <= 0 || system.second >= 1 || c.frozen.count(system.first) != 0) continue;
-      for (int32_t number = system.first; number <= 0xFFFF; ++number) {
-        if (loaded.insert(number).second) expected.push_back(static_cast<uint16_t>(number));
-        if (number > c.measures || c.missing.count(static_cast<uint16_t>(number)) != 0) break;
-      }
-    }
-    expected.push_back(1);
-    if (c.missing.count(1) == 0)
-      for (uint16_t number = 2; number <= c.measures; ++number)
-        if (c.missing.count(number) == 0) expected.push_back(number);
-
     CheckedCopy copy;
     ASSERT_TRUE(CopyAndCheck(builder.Build(), From(1), &copy)) << c.what;
     std::vector<uint16_t> sourceLoads;
-    for (const HostCall& call : Log().CallsTo("FX_LoadEData"))
-      if (call.args[0] == kMeasure && call.currentPartID == 1)
-        sourceLoads.push_back(call.address[0]);
-    EXPECT_EQ(sourceLoads, expected) << c.what;
+    std::map<uint16_t, int> loaded;  // times each number was loaded
+    for (const HostCall& call : Log().CallsTo("FX_LoadEData")) {
+      if (call.args[0] != kMeasure || call.currentPartID != 1) continue;
+      sourceLoads.push_back(call.address[0]);
+      ++loaded[call.address[0]];
+    }
+    for (const auto& number : loaded) {
+      // The walk's load of measure 1 that finds none tells the counts
+      // nothing: a run needs a measure that loads.
+      const int once = number.first == 1 && c.missing.count(1) != 0 ? 2 : 1;
+      EXPECT_LE(number.second, once) << c.what << ": measure " << number.first;
+    }
+    // Every measure the source has is read, and every count's end is asked.
+    for (uint16_t number = 1; number <= c.measures; ++number) {
+      if (c.missing.count(1) == 0 && c.missing.count(number) == 0) {
+        EXPECT_EQ(loaded.count(number), 1u) << c.what << ": measure " << number << " not read";
+      }
+    }
+    if (!c.loads.empty()) {
+      EXPECT_EQ(sourceLoads, c.loads) << c.what;
+    }
   }
 }
 

@@ -186,7 +186,8 @@ TEST_P(ExceptionInside, LeavesTheHostAsItWasAndTheNextRunWorks) {
       if (HasFailure()) return;  // one point's story is enough
     }
   }
-  EXPECT_GT(seeded, 40);
+  // Every host call of the work was a point of failure, and there are many.
+  EXPECT_GT(seeded, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, ExceptionInside, ::testing::ValuesIn(kWork),

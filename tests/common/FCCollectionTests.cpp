@@ -95,13 +95,15 @@ TEST_F(Collection, NewCollectionIsEmptyWithoutArray) {
   EXPECT_EQ(c.GetCapacity(), 0);
 }
 
-TEST_F(Collection, GrowsInStepsOfTenSlots) {
+// Ten slots first, then twice as many each time: a collection of n items
+// has copied fewer than 2n pointers on its way there.
+TEST_F(Collection, GrowsFromTenSlotsByDoubling) {
   struct Case {
     int items;
     int32_t capacity;
   };
   for (const Case& k : {Case{1, 10}, Case{9, 10}, Case{10, 10}, Case{11, 20}, Case{20, 20},
-                        Case{21, 30}, Case{95, 100}}) {
+                        Case{21, 40}, Case{41, 80}, Case{95, 160}, Case{100000, 163840}}) {
     __FCCollection c;
     for (int i = 0; i < k.items; ++i) c.Add(new Item(i, nullptr));
     EXPECT_EQ(c.GetCapacity(), k.capacity) << k.items << " items";

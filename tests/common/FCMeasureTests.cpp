@@ -10,8 +10,8 @@
 
 #include "framework/data/FCFreezeSystem.h"
 #include "framework/data/FCMeasure.h"
-#include "framework/data/FCMeasureRunMemo.h"
 #include "framework/data/FCMultiMeasureRest.h"
+#include "framework/data/FCNumberRunMemo.h"
 #include "framework/data/FCStaffSystem.h"
 #include "host/HostVersion.h"
 #include "tests/common/DocumentTestSupport.h"
@@ -223,7 +223,7 @@ class FreezeSystemsSharingAMemo : public DocumentFixture {
   // score of measures 1 to `measures` without `missing`; the measure numbers
   // loaded go to *loads.
   std::vector<Made> Create(uint16_t measures, const std::set<int32_t>& missing,
-                           const std::vector<int16_t>& firsts, FCMeasureRunMemo* memo,
+                           const std::vector<int16_t>& firsts, FCNumberRunMemo* memo,
                            std::vector<int32_t>* loads) {
     DocumentBuilder builder;
     builder.Score().Measures(measures);
@@ -283,7 +283,7 @@ TEST_F(FreezeSystemsSharingAMemo, EachMeasureNumberIsLoadedOnceAndEveryRecordIsA
     std::vector<int32_t> loads;
     const std::vector<Made> alone = Create(c.measures, c.missing, c.firsts, nullptr, &loads);
     EXPECT_EQ(loads, CountedMeasures(stored, c.firsts, false)) << c.what << ", without the memo";
-    FCMeasureRunMemo memo;
+    FCNumberRunMemo memo;
     const std::vector<Made> shared = Create(c.measures, c.missing, c.firsts, &memo, &loads);
     EXPECT_EQ(loads, CountedMeasures(stored, c.firsts, true)) << c.what;
     ASSERT_EQ(shared.size(), alone.size());
@@ -296,19 +296,19 @@ TEST_F(FreezeSystemsSharingAMemo, EachMeasureNumberIsLoadedOnceAndEveryRecordIsA
 }
 
 TEST_F(FreezeSystemsSharingAMemo, TheMemoAnswersOnlyInsideTheRunsItWasTold) {
-  FCMeasureRunMemo memo;
-  memo.Remember(5, 9);                                     // 5 to 8 load, 9 does not
-  memo.Remember(20, FCMeasureRunMemo::kBeyondLastNumber);  // all from 20 on load
-  memo.Remember(12, FCMeasureRunMemo::kBeyondLastNumber);  // a count from 12 reached 20
-  memo.Remember(0, 4);                                     // no measure 0: ignored
-  memo.Remember(11, 10);                                   // ends before it starts: ignored
-  const int32_t beyond = FCMeasureRunMemo::kBeyondLastNumber;
+  FCNumberRunMemo memo;
+  memo.Remember(5, 9);                                    // 5 to 8 load, 9 does not
+  memo.Remember(20, FCNumberRunMemo::kBeyondLastNumber);  // all from 20 on load
+  memo.Remember(12, FCNumberRunMemo::kBeyondLastNumber);  // a count from 12 reached 20
+  memo.Remember(0, 4);                                    // no measure 0: ignored
+  memo.Remember(11, 10);                                  // ends before it starts: ignored
+  const int32_t beyond = FCNumberRunMemo::kBeyondLastNumber;
   const std::pair<int32_t, int32_t> answers[] = {
       {0, 0},  {4, 0},       {5, 9},       {8, 9},       {9, 9},           {10, 0},
       {11, 0}, {12, beyond}, {19, beyond}, {20, beyond}, {0xFFFF, beyond},
   };
   for (const auto& answer : answers)
-    EXPECT_EQ(memo.KnownMissingFrom(answer.first), answer.second) << answer.first;
+    EXPECT_EQ(memo.KnownEndFrom(answer.first), answer.second) << answer.first;
 }
 
 // Multimeasure rests ---------------------------------------------------------------

@@ -239,7 +239,7 @@ TEST_F(RecordBase, LoadFirstIsOfferedByTheClassesWithAFirstRecord) {
       {"multimeasure rest",
        [] { return new FCMultiMeasureRest(); },
        true,
-       {"FX_LoadEData", "FX_NextEData", "FX_LoadEData"}},
+       {"FX_NextEData", "FX_LoadEData"}},
   };
   for (const Case& c : cases) {
     std::unique_ptr<__FCOther> record(c.make());

@@ -170,24 +170,35 @@ TEST_F(HostileRecordStore, ARecordLoadedInAnotherLayoutIsNotSaved) {
 
 // Next-record answers --------------------------------------------------------------------
 
+// The walk asks for the next record where the numbers have a gap (pages 1,
+// 2, 4, 6 and 7 here): after page 2, whose next number holds none, and
+// after pages 4 and 6, which were found that way.
 TEST_F(HostileRecordStore, ANextRecordAnswerThatDoesNotAdvanceEndsTheWalkAtOnce) {
   struct Case {
     const char* what;
     uint16_t from, to, toInci;
-    int32_t count;  // pages loaded
+    int32_t count;     // pages loaded
+    size_t nextCalls;  // FX_NextEData calls of the walk
   };
   const Case cases[] = {
-      {"the same record", 3, 3, 0, 3},
-      {"back to the first", 4, 1, 0, 4},
-      {"back by one", 2, 1, 0, 2},
-      {"to the record before, a higher inci", 3, 2, 5, 3},
+      {"the same record", 2, 2, 0, 2, 1},
+      {"back to the first", 4, 1, 0, 3, 2},
+      {"back to the record before", 6, 4, 0, 4, 3},
+      {"to the record before, a higher inci", 4, 2, 5, 3, 2},
   };
   for (const Case& c : cases) {
     SetUp();
+    DocumentBuilder builder;
+    builder.Score()
+        .Staves({1, 2})
+        .Pages(7)
+        .Without(simhost::kTagPage, 3)
+        .Without(simhost::kTagPage, 5);
+    Open(builder);
     NextOf(simhost::kTagPage, c.from, c.to, c.toInci);
     FCPages pages;
     EXPECT_EQ(pages.LoadAll(), c.count) << c.what;
-    EXPECT_EQ(CallsTo("FX_NextEData"), static_cast<size_t>(c.count)) << c.what;
+    EXPECT_EQ(CallsTo("FX_NextEData"), c.nextCalls) << c.what;
     EXPECT_EQ(UnexpectedAnswers(), 1u) << c.what;
     FCPage page;
     ASSERT_TRUE(page.Load(c.from));
@@ -195,12 +206,24 @@ TEST_F(HostileRecordStore, ANextRecordAnswerThatDoesNotAdvanceEndsTheWalkAtOnce)
     EXPECT_TRUE(page.IsLoaded()) << c.what << ": the loaded record stays";
     EXPECT_EQ(page.GetRecordAddress().number, c.from) << c.what << ": the address is put back";
     EXPECT_EQ(page.GetRecordAddress().inci, 0) << c.what;
+    // Located only, the records end at the same answer.
+    SetUp();
+    Open(builder);
+    NextOf(simhost::kTagPage, c.from, c.to, c.toInci);
+    EXPECT_EQ(pages.LocateAll(), c.count) << c.what;
+    EXPECT_EQ(UnexpectedAnswers(), 1u) << c.what;
   }
 }
 
 TEST_F(HostileRecordStore, ANamedNextRecordThatDoesNotLoadEndsTheWalkAsUnexpected) {
-  NextOf(simhost::kTagPage, 2, 7);
+  NextOf(simhost::kTagPage, 4, 7);
   FCPages pages;
+  EXPECT_EQ(pages.LoadAll(), 4);
+  EXPECT_EQ(UnexpectedAnswers(), 1u);
+  // A page the host will not hand over under its number, and then names as
+  // the next one.
+  SetUp();
+  Store().Refuse(simhost::Refusal::Of(HostCallKind::Load, simhost::kTagPage).Numbers(3, 3));
   EXPECT_EQ(pages.LoadAll(), 2);
   EXPECT_EQ(UnexpectedAnswers(), 1u);
 }

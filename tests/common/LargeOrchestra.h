@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "simhost/DocumentBuilder.h"
+#include "tests/common/CopyShapes.h"
 
 namespace copytest {
 
@@ -24,5 +25,21 @@ simhost::DocumentBuilder LargeOrchestra(const OrchestraShape& shape = OrchestraS
 
 // The measures the first part's rests cover.
 int CoveredMeasures(const OrchestraShape& shape);
+
+// The fewest host calls that the verdicts with the copy's effect need for
+// every other part with part 1 as the source, by kind (CopyShapes.h): part
+// 1's layout read once; then for each other part its staves, with the rests
+// every layer of its cells under part 1's rests, and for each part that can
+// take the layout its pages and staff systems counted, one call a record
+// and one past the last. `laidOut`: those parts got part 1's layout from a
+// copy first, so each of their records is read once to be compared.
+CallsByKind MinimumJudgingCalls(const OrchestraShape& shape, bool rests, bool laidOut);
+
+// The fewest host calls of the copy of part 1's layout onto every other
+// part in one edit, none of them laid out before: the verdicts with the
+// effect, then for each part that can take the layout one read of each of
+// its measures and one write of each record written, in the edit's start
+// and end.
+CallsByKind MinimumCopyToPartsCalls(const OrchestraShape& shape, bool rests);
 
 }  // namespace copytest

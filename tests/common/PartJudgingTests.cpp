@@ -189,7 +189,7 @@ TEST_F(PartJudging, InSlicesGivesTheVerdictsOfJudgingAllAtOnce) {
 TEST_F(PartJudging, EverySliceKeepsItsBudgetOnALargeOrchestra) {
   copytest::OrchestraShape shape;
   shape.parts = 11;
-  shape.measures = 800;
+  shape.measures = 1400;
   Host().Documents().Open(copytest::LargeOrchestra(shape).Build());
   LoadedParts loaded;
   const std::vector<FCPart*> targets = loaded.AllBut(1);

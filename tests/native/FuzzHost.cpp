@@ -352,6 +352,11 @@ void ScriptedHost::Tally(const HostCall& call, intptr_t result) {
     }
     if (tag == simhost::kTagSystemStaff && call.address[0] == 0)
       staffListEntries_.insert(std::make_tuple(part, call.address[1]));
+  } else if (call.function == "FX_NextEData" && result != 0 && call.args.size() >= 2) {
+    // A walk that only locates records gets their addresses and nothing more.
+    const uint16_t* address = At<uint16_t>(call.args[1]);
+    records_.insert(std::make_tuple(static_cast<uint32_t>(call.args[0]), address[0], address[1],
+                                    uint16_t{0}, part));
   } else if (call.function == "FX_GetNextPartID") {
     partIDs_.insert(static_cast<uint16_t>(call.args[0]));
     partIDs_.insert(static_cast<uint16_t>(result));

@@ -182,7 +182,12 @@ TEST_F(Trace, PollsAtRestAreCountedNotWritten) {
   MessagePump::RunFor(300);
   const size_t atRest = ReadTrace().size();
   MessagePump::RunFor(1000);
-  EXPECT_EQ(ReadTrace().size(), atRest);
+  // No poll is written meanwhile: a poll walks the part chain, and nothing
+  // else at rest does. The dialog's own activation is written, and another
+  // test program's window on the same desktop may take it away and give it
+  // back at any time.
+  const std::string rested = ReadTrace().substr(atRest);
+  EXPECT_EQ(rested.find("FX_GetNextPartID("), std::string::npos) << rested;
   SelectNamed(copy_, IDC_PART_LIST, u"Flute");
   copy_.PressButton(IDC_COPY_BUTTON);
   const std::string trace = ReadTrace();

@@ -1,25 +1,25 @@
-#include "framework/data/FCMeasureRunMemo.h"
+#include "framework/data/FCNumberRunMemo.h"
 
 #include <new>
 
-FCMeasureRunMemo::~FCMeasureRunMemo() { delete[] runs; }
+FCNumberRunMemo::~FCNumberRunMemo() { delete[] runs; }
 
-const char* FCMeasureRunMemo::ClassName() const { return "FCMeasureRunMemo"; }
+const char* FCNumberRunMemo::ClassName() const { return "FCNumberRunMemo"; }
 
-int32_t FCMeasureRunMemo::KnownMissingFrom(int32_t number) const {
+int32_t FCNumberRunMemo::KnownEndFrom(int32_t number) const {
   const int32_t after = FirstRunFrom(number + 1);
   if (after == 0) return 0;
   const Run& run = runs[after - 1];
-  return number >= run.first && number <= run.missing ? run.missing : 0;
+  return number >= run.first && number <= run.end ? run.end : 0;
 }
 
-void FCMeasureRunMemo::Remember(int32_t first, int32_t missing) {
-  if (first < 1 || missing < first || missing > kBeyondLastNumber) return;
-  if (KnownMissingFrom(first) != 0) return;
-  // Runs starting from `first` up to `missing` end where this one ends: the
-  // count that found it stopped where the first of them starts.
+void FCNumberRunMemo::Remember(int32_t first, int32_t end) {
+  if (first < 1 || end < first || end > kBeyondLastNumber) return;
+  if (KnownEndFrom(first) != 0) return;
+  // Runs starting from `first` up to `end` end where this one ends: what
+  // found it stopped where the first of them starts.
   const int32_t from = FirstRunFrom(first);
-  const int32_t beyond = FirstRunFrom(missing + 1);
+  const int32_t beyond = FirstRunFrom(end + 1);
   if (beyond == from) {
     if (!EnsureRoomForOneMore()) return;
     for (int32_t index = count; index > from; --index) runs[index] = runs[index - 1];
@@ -30,10 +30,10 @@ void FCMeasureRunMemo::Remember(int32_t first, int32_t missing) {
     count -= taken;
   }
   runs[from].first = first;
-  runs[from].missing = missing;
+  runs[from].end = end;
 }
 
-int32_t FCMeasureRunMemo::FirstRunFrom(int32_t number) const {
+int32_t FCNumberRunMemo::FirstRunFrom(int32_t number) const {
   int32_t low = 0;
   int32_t high = count;
   while (low < high) {
@@ -46,9 +46,11 @@ int32_t FCMeasureRunMemo::FirstRunFrom(int32_t number) const {
   return low;
 }
 
-bool FCMeasureRunMemo::EnsureRoomForOneMore() {
+bool FCNumberRunMemo::EnsureRoomForOneMore() {
   if (count < capacity) return true;
-  const int32_t grown = capacity + 10;
+  // Twice the runs each time: a part with gaps everywhere is remembered in
+  // constant time per run.
+  const int32_t grown = capacity == 0 ? 10 : 2 * capacity;
   Run* larger = new (std::nothrow) Run[grown];
   if (larger == nullptr) return false;
   for (int32_t index = 0; index < count; ++index) larger[index] = runs[index];
