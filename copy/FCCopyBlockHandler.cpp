@@ -12,11 +12,12 @@ bool __FCCopyBlockHandler::AskBeforeCopy() {
   declined = false;
   asked = false;
   unexpectedAnswer = false;
+  sourceUnavailable = false;
   undoable = GetUndoBlock() != nullptr;
   if (undoable) return true;
   asked = true;
   // The question's loop may have seen the session end.
-  if (ProceedWithoutUndo() && (session == nullptr || !session->IsEnding())) return true;
+  if (ProceedWithoutUndo() && !SessionEnding()) return true;
   declined = true;
   return false;
 }
@@ -25,4 +26,8 @@ bool __FCCopyBlockHandler::StopAtUnexpectedAnswer() {
   unexpectedAnswer = true;
   FCPartVerdict::DescribeUnexpectedAnswer(message, title);
   return false;
+}
+
+bool __FCCopyBlockHandler::SessionEnding() const {
+  return session != nullptr && session->IsEnding();
 }

@@ -329,20 +329,25 @@ void FCPartLayout::WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused) 
 }
 
 void FCPartLayout::WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused) {
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kPagesStep);
   DeleteBeyond(partPages, pages.GetCount());
   refused.AddFrom(FCCopyRefusals::kPages, pages, pages.SaveAllUntilRefused());
+  step.Done();
 }
 
 void FCPartLayout::WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& refused) {
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kRestsStep);
   for (int32_t index = 0; index < partRests.GetCount(); ++index) {
     FCMultiMeasureRest* rest = partRests.GetItemAt(index);
     if (rest != nullptr) rest->DeleteData();
   }
   refused.AddFrom(FCCopyRefusals::kMultiMeasureRests, multiMeasureRests,
                   multiMeasureRests.SaveAllUntilRefused());
+  step.Done();
 }
 
 void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefusals& refused) {
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kMeasuresStep);
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
@@ -360,11 +365,14 @@ void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefu
     if (!destination->Save() && destination->IsLoaded())
       refused.Add(FCCopyRefusals::kMeasures, number);
   }
+  step.Done();
 }
 
 void FCPartLayout::WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused) {
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kSystemsStep);
   DeleteBeyond(partSystems, systems.GetCount());
   refused.AddFrom(FCCopyRefusals::kStaffSystems, systems, systems.SaveAllUntilRefused());
   refused.AddFrom(FCCopyRefusals::kFreezeRecords, freezeSystems,
                   freezeSystems.SaveAllUntilRefused());
+  step.Done();
 }
