@@ -14,15 +14,17 @@ namespace {
 const FCPluralText kKindWords[] = {
     FCPluralText::kRefusedPages,          FCPluralText::kRefusedStaffSystems,
     FCPluralText::kRefusedFreezeRecords,  FCPluralText::kRefusedMultiMeasureRests,
-    FCPluralText::kRefusedMeasureLayouts,
+    FCPluralText::kRefusedMeasureLayouts, FCPluralText::kKeptPages,
+    FCPluralText::kKeptStaffSystems,      FCPluralText::kKeptMultiMeasureRests,
 };
 // One pair of words for each kind of refused record.
 static_assert(std::size(kKindWords) == FCCopyRefusals::kKindCount);
 
 // The step that writes each kind of record.
 constexpr FCCopyRefusals::Step kStepOfKind[] = {
-    FCCopyRefusals::kPagesStep, FCCopyRefusals::kSystemsStep,  FCCopyRefusals::kSystemsStep,
-    FCCopyRefusals::kRestsStep, FCCopyRefusals::kMeasuresStep,
+    FCCopyRefusals::kPagesStep,   FCCopyRefusals::kSystemsStep,  FCCopyRefusals::kSystemsStep,
+    FCCopyRefusals::kRestsStep,   FCCopyRefusals::kMeasuresStep, FCCopyRefusals::kPagesStep,
+    FCCopyRefusals::kSystemsStep, FCCopyRefusals::kRestsStep,
 };
 static_assert(std::size(kStepOfKind) == FCCopyRefusals::kKindCount);
 
@@ -72,11 +74,21 @@ void FCCopyRefusals::AddFrom(Kind kind, const __FCCollectionData& records, int32
   if (first < 0) return;
   for (int32_t index = first; index < records.GetCount(); ++index) {
     const __FCNoInciOther* record = dynamic_cast<const __FCNoInciOther*>(records.GetItemAt(index));
-    if (record == nullptr) continue;
-    // Multi-measure rests are numbered by their first measure, a signed word.
-    const uint16_t number = record->GetRecordNumber();
-    Add(kind, kind == kMultiMeasureRests ? static_cast<int16_t>(number) : number);
+    if (record != nullptr) AddNumbered(kind, *record);
   }
+}
+
+void FCCopyRefusals::Delete(Kind kind, __FCOther& record) {
+  if (record.DeleteData()) return;
+  const __FCNoInciOther* numbered = dynamic_cast<const __FCNoInciOther*>(&record);
+  if (numbered != nullptr) AddNumbered(kind, *numbered);
+}
+
+void FCCopyRefusals::AddNumbered(Kind kind, const __FCNoInciOther& record) {
+  // Multi-measure rests are numbered by their first measure, a signed word.
+  const uint16_t number = record.GetRecordNumber();
+  const bool rest = kind == kMultiMeasureRests || kind == kMultiMeasureRestsNotRemoved;
+  Add(kind, rest ? static_cast<int16_t>(number) : number);
 }
 
 void FCCopyRefusals::AppendRanges(const std::vector<int32_t>& numbers, FCString& text) {

@@ -14,11 +14,24 @@
 #include "framework/core/FCString.h"
 
 class __FCCollectionData;
+class __FCNoInciOther;
+class __FCOther;
 
 class FCCopyRefusals : public __FCBase {
  public:
-  // In the order the description names them.
-  enum Kind { kPages, kStaffSystems, kFreezeRecords, kMultiMeasureRests, kMeasures, kKindCount };
+  // In the order the description names them: records not written, then
+  // records the copy deletes that the host kept.
+  enum Kind {
+    kPages,
+    kStaffSystems,
+    kFreezeRecords,
+    kMultiMeasureRests,
+    kMeasures,
+    kPagesNotRemoved,
+    kStaffSystemsNotRemoved,
+    kMultiMeasureRestsNotRemoved,
+    kKindCount
+  };
   // The steps of the write, in the order it makes them; the systems step
   // writes the staff systems and their freeze records.
   enum Step { kPagesStep, kRestsStep, kMeasuresStep, kSystemsStep, kStepCount };
@@ -55,6 +68,8 @@ class FCCopyRefusals : public __FCBase {
   void Add(Kind kind, int32_t number);
   // The elements of `records` from index `first` on: a SaveAll stopped there.
   void AddFrom(Kind kind, const __FCCollectionData& records, int32_t first);
+  // Deletes the record, and adds it when the host refuses.
+  void Delete(Kind kind, __FCOther& record);
   bool IsEmpty() const;
   // The numbers of one kind, in the order they were added.
   const std::vector<int32_t>& GetNumbers(Kind kind) const { return numbers[kind]; }
@@ -73,7 +88,8 @@ class FCCopyRefusals : public __FCBase {
   bool WroteAnything() const;
 
   // Replaces the text with the kinds and numbers, for example
-  // "pages 4–5; staff systems 12–14; multi-measure rest at measure 41".
+  // "pages 4–5; staff systems 12–14; multi-measure rest at measure 41; the
+  // removal of page 6".
   void Describe(FCString& text) const;
   // Replaces the text with how far each planned step got: "its pages were
   // copied, its systems were not", "its pages and measure settings were
@@ -85,6 +101,9 @@ class FCCopyRefusals : public __FCBase {
   static void AppendRanges(const std::vector<int32_t>& numbers, FCString& text);
 
  private:
+  // Adds the record by its number as the user knows it.
+  void AddNumbered(Kind kind, const __FCNoInciOther& record);
+
   std::vector<int32_t> numbers[kKindCount];
   // Where each step got, refusals aside.
   Progress steps[kStepCount] = {};

@@ -19,11 +19,13 @@ constexpr uint16_t kLayoutFlag = 0x800;
 // the measures from a staff system's first one to find its end.
 constexpr int32_t kMeasuresPerStep = 64;
 
-// Deletes the records from the last one down to index `keep`.
-void DeleteBeyond(__FCCollectionData& records, int32_t keep) {
+// Deletes the records from the last one down to index `keep`; those the
+// host keeps are noted as refusals of the kind.
+void DeleteBeyond(__FCCollectionData& records, int32_t keep, FCCopyRefusals& refused,
+                  FCCopyRefusals::Kind kind) {
   for (int32_t index = records.GetCount() - 1; index >= keep; --index) {
     __FCOther* record = dynamic_cast<__FCOther*>(records.GetItemAt(index));
-    if (record != nullptr) record->DeleteData();
+    if (record != nullptr) refused.Delete(kind, *record);
   }
 }
 
@@ -330,7 +332,7 @@ void FCPartLayout::WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused) 
 
 void FCPartLayout::WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused) {
   FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kPagesStep);
-  DeleteBeyond(partPages, pages.GetCount());
+  DeleteBeyond(partPages, pages.GetCount(), refused, FCCopyRefusals::kPagesNotRemoved);
   refused.AddFrom(FCCopyRefusals::kPages, pages, pages.SaveAllUntilRefused());
   step.Done();
 }
@@ -339,7 +341,7 @@ void FCPartLayout::WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& re
   FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kRestsStep);
   for (int32_t index = 0; index < partRests.GetCount(); ++index) {
     FCMultiMeasureRest* rest = partRests.GetItemAt(index);
-    if (rest != nullptr) rest->DeleteData();
+    if (rest != nullptr) refused.Delete(FCCopyRefusals::kMultiMeasureRestsNotRemoved, *rest);
   }
   refused.AddFrom(FCCopyRefusals::kMultiMeasureRests, multiMeasureRests,
                   multiMeasureRests.SaveAllUntilRefused());
@@ -370,7 +372,7 @@ void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefu
 
 void FCPartLayout::WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused) {
   FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kSystemsStep);
-  DeleteBeyond(partSystems, systems.GetCount());
+  DeleteBeyond(partSystems, systems.GetCount(), refused, FCCopyRefusals::kStaffSystemsNotRemoved);
   refused.AddFrom(FCCopyRefusals::kStaffSystems, systems, systems.SaveAllUntilRefused());
   refused.AddFrom(FCCopyRefusals::kFreezeRecords, freezeSystems,
                   freezeSystems.SaveAllUntilRefused());

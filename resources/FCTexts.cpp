@@ -150,6 +150,11 @@ constexpr PluralEntry kPlurals[] = {
     {FCPluralText::kRefusedMultiMeasureRests, u"multi-measure rest at measure {1}",
      u"multi-measure rests at measures {1}"},
     {FCPluralText::kRefusedMeasureLayouts, u"layout of measure {1}", u"layout of measures {1}"},
+    {FCPluralText::kKeptPages, u"the removal of page {1}", u"the removal of pages {1}"},
+    {FCPluralText::kKeptStaffSystems, u"the removal of staff system {1}",
+     u"the removal of staff systems {1}"},
+    {FCPluralText::kKeptMultiMeasureRests, u"the removal of the multi-measure rest at measure {1}",
+     u"the removal of the multi-measure rests at measures {1}"},
 };
 
 // Each entry stands at the place of its name.

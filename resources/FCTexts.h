@@ -171,6 +171,10 @@ enum class FCPluralText : uint16_t {
   kRefusedFreezeRecords,
   kRefusedMultiMeasureRests,
   kRefusedMeasureLayouts,
+  // Records the copy deletes that the host kept, by number.
+  kKeptPages,
+  kKeptStaffSystems,
+  kKeptMultiMeasureRests,
 
   kCount
 };

@@ -444,7 +444,8 @@ std::vector<std::vector<int32_t>> NumbersOf(const FCCopyRefusals& refused) {
 }
 
 std::vector<std::vector<int32_t>> NumbersOf(const copytest::RefusedRecords& refused) {
-  return {refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures};
+  return {
+      refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures, {}, {}, {}};
 }
 
 TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGetsItsOwnCopy) {
