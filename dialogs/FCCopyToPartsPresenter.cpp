@@ -31,12 +31,13 @@ std::u16string NameOf(const FCPart& part) {
   return UnitsOf(name);
 }
 
-// The verdict's words: "ready", "2 staves (Flute has 1)".
+// The verdict's words, with what the copy makes of a ready part when that is
+// known: "ready: 3 pages, 4 systems (as now)", "2 staves (Flute has 1)".
 std::u16string Described(const FCPartVerdict& verdict, const std::u16string& sourceName) {
   FCString source;
   source.SetUTF16(sourceName.c_str());
   FCString described;
-  verdict.Describe(source, described);
+  verdict.DescribeEffect(source, described);
   return UnitsOf(described);
 }
 
@@ -51,6 +52,15 @@ std::u16string StoppedRow(const FCCopyToPartsPresenter::CopiedPart& part,
   if (part.reached && !part.verdict.IsReady())
     return FCCopyToPartsPresenter::VerdictLine(part.name, sourceName, part.verdict);
   return FormatText(FCText::kStoppedRowNotCopied, {part.name});
+}
+
+// "…; 2 already have Flute's layout." after the status line, when any does.
+std::u16string WithAlreadyLaidOut(const std::u16string& line, int32_t already,
+                                  const std::u16string& sourceName) {
+  if (already <= 0) return line;
+  return FormatText(FCText::kStatusAndAlreadyLaidOut,
+                    {line, FormatPlural(FCPluralText::kAlreadyHaveLayout, already,
+                                        {DecimalText(already), sourceName})});
 }
 
 }  // namespace
@@ -82,16 +92,19 @@ std::u16string FCCopyToPartsPresenter::StatusLine(const Status& status) {
     return AsStatusLine(FormatText(FCText::kCheckingParts,
                                    {DecimalText(status.judged), DecimalText(status.toJudge)}));
   if (status.selected == 0)
-    return FormatText(
-        FCText::kNoPartsSelected,
-        {DecimalText(status.ready), FormatPlural(FCPluralText::kPartsAreReady, status.targets,
-                                                 {DecimalText(status.targets)})});
+    return WithAlreadyLaidOut(FormatText(FCText::kNoPartsSelected,
+                                         {DecimalText(status.ready),
+                                          FormatPlural(FCPluralText::kPartsAreReady, status.targets,
+                                                       {DecimalText(status.targets)})}),
+                              status.already, status.sourceName);
   // "1 of 3 selected parts is ready", "0 of 1 selected part is ready"
-  return FormatText(
-      FCText::kReadyOfSelected,
-      {DecimalText(status.selectedReady),
-       FormatPlural(FCPluralText::kSelectedParts, status.selected, {DecimalText(status.selected)}),
-       PluralOf(FCPluralText::kIsReady, status.selected == 1 ? 1 : status.selectedReady)});
+  return WithAlreadyLaidOut(FormatText(FCText::kReadyOfSelected,
+                                       {DecimalText(status.selectedReady),
+                                        FormatPlural(FCPluralText::kSelectedParts, status.selected,
+                                                     {DecimalText(status.selected)}),
+                                        PluralOf(FCPluralText::kIsReady,
+                                                 status.selected == 1 ? 1 : status.selectedReady)}),
+                            status.selectedAlready, status.sourceName);
 }
 
 std::u16string FCCopyToPartsPresenter::ProgressLine(const std::u16string& name, int32_t index,
@@ -188,11 +201,14 @@ std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOu
 
   std::vector<std::u16string> refusals;
   std::vector<std::u16string> notReady = outcome.notReadyBefore;
+  bool alreadyLaidOut = false;
   for (const CopiedPart& part : outcome.parts) {
     if (part.written && !part.refused.empty())
       refusals.push_back(FormatText(FCText::kRefusedPartLine, {part.name, part.refused}));
-    else if (!part.written && !part.verdict.IsReady())
+    else if (!part.written && !part.verdict.IsReady() && !part.verdict.HasLayoutAlready())
       notReady.push_back(VerdictLine(part.name, outcome.sourceName, part.verdict));
+    // A part that already has the layout needs no copy: it is not named.
+    if (part.verdict.HasLayoutAlready()) alreadyLaidOut = true;
   }
 
   std::vector<Box> boxes;
@@ -214,7 +230,7 @@ std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOu
                                                   PluralOf(FCPluralText::kPartsNotReady, count)})
                                     : FormatText(FCText::kNothingReady, {outcome.sourceName});
     boxes.push_back(Box{Box::kWarning, TextOf(FCText::kNotCopiedCaption), text, notReady});
-  } else if (!outcome.written) {
+  } else if (!outcome.written && !alreadyLaidOut) {
     boxes.push_back(SourceUnreadable(outcome.sourceName));
   }
   return boxes;

@@ -29,9 +29,10 @@ class FCCopyToPartsPresenter : public FCCopyPresenter {
     bool IsReady() const { return state != kUnknown && verdict.IsReady(); }
   };
 
-  // A target row: "Oboe — ready"; "Oboe — ready (checking…)" while a verdict
-  // known before is checked again; "Oboe — checking…" before one is known;
-  // the name alone while no source is chosen.
+  // A target row: "Oboe — ready: 3 pages, 4 systems (now 5, 6)", "Oboe —
+  // already has Flute's layout"; "Oboe — ready: … (checking…)" while a
+  // verdict known before is checked again; "Oboe — checking…" before one is
+  // known; the name alone while no source is chosen.
   static std::u16string TargetRow(const std::u16string& name, const std::u16string& sourceName,
                                   const RowVerdict& row, bool sourceChosen);
   // A part and its verdict, as a row and the boxes after a copy name them:
@@ -55,8 +56,16 @@ class FCCopyToPartsPresenter : public FCCopyPresenter {
     int32_t selected = 0;
     int32_t selectedReady = 0;
     int32_t ready = 0;  // ready rows, selected or not
+    // The source's name, and the rows whose parts already have its layout,
+    // selected or not, and selected.
+    std::u16string sourceName;
+    int32_t already = 0;
+    int32_t selectedAlready = 0;
   };
-  // "3 of 5 selected parts are ready", "Checking parts… 12 of 40", ...
+  // "3 of 5 selected parts are ready", "Checking parts… 12 of 40", ...; the
+  // parts that already have the layout are counted after the selection's
+  // counts, among the same rows: "1 of 4 selected parts is ready; 2 already
+  // have Flute's layout."
   static std::u16string StatusLine(const Status& status);
   // "Copying Oboe… 12 of 40 parts": the part at `index` (from 0) of `count`.
   static std::u16string ProgressLine(const std::u16string& name, int32_t index, int32_t count);

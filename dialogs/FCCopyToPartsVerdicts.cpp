@@ -63,7 +63,8 @@ void FCCopyToPartsVerdicts::Start(FCPart* source, bool rests, const std::vector<
   targetIDs.clear();
   for (const FCPart* target : targets)
     targetIDs.push_back(target != nullptr ? target->GetPartID() : 0);
-  judging.Start(source, rests, targets);
+  // Each ready row says what the copy makes of its part.
+  judging.Start(source, rests, targets, true);
   started = true;
 }
 
@@ -105,12 +106,18 @@ FCCopyToPartsPresenter::Status FCCopyToPartsVerdicts::StatusFor(
   facts.judging = judging.IsJudging();
   facts.judged = judging.GetJudgedCount();
   facts.toJudge = judging.GetCount();
+  facts.sourceName = NameOf(sourceID);
   for (size_t row = 0; row < selected.size(); ++row) {
     const bool ready = row < verdicts.size() && verdicts[row].IsReady();
+    const bool already = row < verdicts.size() &&
+                         verdicts[row].state != FCCopyToPartsPresenter::kUnknown &&
+                         verdicts[row].verdict.HasLayoutAlready();
     if (ready) ++facts.ready;
+    if (already) ++facts.already;
     if (!selected[row]) continue;
     ++facts.selected;
     if (ready) ++facts.selectedReady;
+    if (already) ++facts.selectedAlready;
   }
   return facts;
 }
@@ -138,6 +145,8 @@ std::vector<FCPart*> FCCopyToPartsVerdicts::ChooseForCopy(
       chosen.push_back(part);
       continue;
     }
+    // Nothing to copy there, and nothing to tell.
+    if (known.verdict.HasLayoutAlready()) continue;
     part->GetDisplayName(name);
     leftOut.push_back(FCCopyToPartsPresenter::VerdictLine(
         name.GetUTF16() != nullptr ? std::u16string(name.GetUTF16()) : std::u16string(), sourceName,

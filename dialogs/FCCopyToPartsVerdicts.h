@@ -55,8 +55,8 @@ class FCCopyToPartsVerdicts {
   std::vector<Row> SourceRows(const FCParts& parts) const;
 
   // Starts judging the targets against the source over (null: none, so that
-  // nothing is judged). The parts are not owned: each must outlive the
-  // judging, or StopJudging be called first. The verdicts known for the same
+  // nothing is judged), with what a copy would make of each part. The parts are not owned: each
+  // must outlive the judging, or StopJudging be called first. The verdicts known for the same
   // source and rests choice stay on the rows, marked as being checked again;
   // a new source or rests choice forgets them.
   void Start(FCPart* source, bool withRests, const std::vector<FCPart*>& targets);
@@ -80,7 +80,8 @@ class FCCopyToPartsVerdicts {
   // The parts a copy of this selection takes, found by ID among the copy's
   // own parts: every selected part but those known not to be ready (one
   // being checked again is judged afresh by the copy). `leftOut` gets the
-  // verdict line of each part left out ("Horn — 2 staves (Flute has 1)").
+  // verdict line of each part left out ("Horn — 2 staves (Flute has 1)")
+  // but of those that already have the layout, which need no copy.
   std::vector<FCPart*> ChooseForCopy(const std::vector<bool>& selected, const FCParts& among,
                                      const std::u16string& sourceName,
                                      std::vector<std::u16string>& leftOut) const;

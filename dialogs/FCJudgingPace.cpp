@@ -20,6 +20,7 @@ void FCJudgingPace::Judged(Place active) {
 void FCJudgingPace::Opened() {
   hostVisited = false;
   inOtherProgram = false;
+  paintedSinceOpened = false;
 }
 
 // Left for a window of the host's process (the host, a box), the verdicts
@@ -43,4 +44,11 @@ bool FCJudgingPace::CameBack(Place partner) {
 // before it writes it.
 void FCJudgingPace::Polled(Place active) {
   if (inOtherProgram && active == kTheHost) hostVisited = true;
+}
+
+bool FCJudgingPace::PaintDue(uint32_t now) {
+  if (paintedSinceOpened && now - lastPainted < kPaintMilliseconds) return false;
+  paintedSinceOpened = true;
+  lastPainted = now;
+  return true;
 }

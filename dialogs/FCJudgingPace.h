@@ -1,10 +1,10 @@
 // When and how much the several-parts dialog judges, worked out without
 // Windows: what one message may spend on a slice, how often the timer
-// ticks, and whether the host's document may have been edited since the
-// verdicts were judged, so that they are checked again when the person
-// comes back to the dialog. Another program cannot edit the document:
-// leaving for one and coming back judges nothing again, unless the person
-// went on to the host on the way.
+// ticks and the dialog paints between slices, and whether the host's
+// document may have been edited since the verdicts were judged, so that
+// they are checked again when the person comes back to the dialog. Another
+// program cannot edit the document: leaving for one and coming back judges
+// nothing again, unless the person went on to the host on the way.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ class FCJudgingPace {
   // painting, so the dialog still answers).
   static constexpr uint32_t kPollMilliseconds = 200;
   static constexpr uint32_t kJudgingMilliseconds = 10;
+  // While slices follow one another at once, the dialog paints what it
+  // shows this often.
+  static constexpr uint32_t kPaintMilliseconds = 100;
 
   // The budget of a slice in a message that has made `spent` host calls of
   // its own; at least 1, so that every slice gets on.
@@ -52,10 +55,17 @@ class FCJudgingPace {
   // A poll, with the activation there: from another program on to the
   // host, the dialog hears of the visit only so.
   void Polled(Place active);
+  // Whether the dialog, visible, is to paint now, at `now` on the system's
+  // millisecond clock: at once the first time after it opened, then once
+  // every kPaintMilliseconds (the clock may wrap around).
+  bool PaintDue(uint32_t now);
 
  private:
   // The host had the activation since the verdicts were judged.
   bool hostVisited = false;
   // Left for another program: polls watch for a visit to the host.
   bool inOtherProgram = false;
+  // When the dialog last painted, once it has since it opened.
+  bool paintedSinceOpened = false;
+  uint32_t lastPainted = 0;
 };

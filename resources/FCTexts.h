@@ -134,6 +134,8 @@ enum class FCText : uint16_t {
   kNoPartsSelected,
   // {1} ready, {2} selected (kSelectedParts), {3} kIsReady.
   kReadyOfSelected,
+  // {1} the status line as it is, {2} kAlreadyHaveLayout.
+  kStatusAndAlreadyLaidOut,
   // {1} the part, {2} its place, {3} how many (kParts).
   kCopyingPart,
   kCopyCancelled,
@@ -161,6 +163,8 @@ enum class FCPluralText : uint16_t {
   kSelectedParts,
   kIsReady,
   kPartsNotReady,
+  // {1} a count, {2} the source.
+  kAlreadyHaveLayout,
   kUndoRestores,
   // {1} measure numbers, runs joined by an en dash ("13–16, 41").
   kMeasureNumbers,

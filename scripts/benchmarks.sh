@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+# OSTREL_BENCH_ONLY=dialogs runs the dialogs' benchmark under Wine alone.
+if [ "${OSTREL_BENCH_ONLY:-}" != dialogs ]; then
 if ! dpkg-query -W -f='${Status}' libbenchmark-dev:i386 2>/dev/null | grep -q 'install ok installed'; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -57,3 +59,49 @@ for run in runs:
           run["real_time"], run["host_calls"], ratio, run["vs_one_part_copies"]))
     previous[rests] = run
 PYTHON
+fi
+
+# The dialogs on the largest score, through the real DLL under Wine: every
+# message's median and longest time, and the time and host calls until every
+# verdict is painted (win.LargeScore.BenchmarkEveryMessageAndTheTimeToTheLastVerdict).
+# OSTREL_BENCH_DLL=path/to/OstrelCopyPartLayout.dll measures that DLL instead,
+# in the same test program (the figures of another release, say);
+# OSTREL_BENCH_MEASURES lists the sizes (default "2000 4000").
+jobs=${OSTREL_JOBS:-$(nproc 2>/dev/null || echo 2)}
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs" --target win_tests >/dev/null
+program_folder=build/win32/tests/finale
+if [ -n "${OSTREL_BENCH_DLL:-}" ]; then
+  program_folder=build/bench/dll-under-test
+  rm -rf "$program_folder"
+  mkdir -p "$program_folder"
+  cp build/win32/tests/finale/FINALE.EXE "$program_folder/"
+  cp "$OSTREL_BENCH_DLL" "$program_folder/OstrelCopyPartLayout.dll"
+fi
+
+# How many processors other work kept busy over one second.
+busy_processors() {
+  local before after
+  before=$(head -1 /proc/stat)
+  sleep 1
+  after=$(head -1 /proc/stat)
+  python3 - "$before" "$after" "$(nproc)" <<'PYTHON'
+import sys
+before, after = ([int(n) for n in line.split()[1:]] for line in sys.argv[1:3])
+delta = [b - a for a, b in zip(before, after)]
+idle = delta[3] + delta[4]
+print("%.1f of %s" % ((sum(delta) - idle) / sum(delta) * int(sys.argv[3]), sys.argv[3]))
+PYTHON
+}
+
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+wine_env_start "$PWD/build/win32"
+echo
+echo "dialogs under Wine: $(cd "$program_folder" && pwd)/OstrelCopyPartLayout.dll"
+for measures in ${OSTREL_BENCH_MEASURES:-2000 4000}; do
+  echo "processors busy before the run: $(busy_processors)"
+  (cd "$program_folder" && OSTREL_DIALOG_BENCHMARK=1 OSTREL_LARGE_SCORE_MEASURES=$measures \
+    wine FINALE.EXE --gtest_filter=LargeScore.BenchmarkEveryMessageAndTheTimeToTheLastVerdict) |
+    sed -n '/parts, .* measures/,/painting the lists/p'
+done

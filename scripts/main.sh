@@ -47,6 +47,7 @@ if [ "$interactive" = 1 ]; then export OSTREL_OWN_DISPLAY=0; fi
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 wine_env_start "$PWD/build/win32"
+wine_env_caption_font
 
 echo "[4/4] run: FINALE.EXE ${arguments[*]}"
 echo

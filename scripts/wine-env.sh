@@ -39,6 +39,29 @@ wine_env_start() {
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Windows draws the caption buttons (the close box) with its Marlett font;
+# without one Wine draws a letter in their place ("r"). Wine's own Marlett
+# comes with Debian's fonts-wine, whose other fonts would change how every
+# dialog's text measures: the one font is taken from the package into the
+# prefix, for the pictures of the dialogs. Nothing fails without it.
+wine_env_caption_font() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  [ -f "$fonts/marlett.ttf" ] && return 0
+  local unpacked="$WINEPREFIX/../fonts-wine"
+  local font="$unpacked/usr/share/wine/fonts/marlett.ttf"
+  if [ ! -f "$font" ]; then
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked"
+    if ! (cd "$unpacked" && apt-get download -q fonts-wine >/dev/null 2>&1 &&
+          dpkg-deb -x fonts-wine_*.deb .); then
+      echo "wine: no Marlett font (fonts-wine could not be fetched): caption buttons show letters" >&2
+      return 0
+    fi
+  fi
+  mkdir -p "$fonts"
+  cp "$font" "$fonts/marlett.ttf"
+}
+
 # Wine's desktop process (explorer.exe /desktop) ends a second after the last
 # program on the desktop has, and the next program that opens a window starts
 # it again, handing it its own stderr. CTest waits for the end of a test's

@@ -26,12 +26,6 @@ void __FCCopyDialog::HandleResize(int32_t newWidth, int32_t newHeight, int32_t, 
   LayOut(newWidth, newHeight);
 }
 
-void __FCCopyDialog::RowsChanged(FCCtrlListBox* list) {
-  if (list == nullptr) return;
-  list->FitHorizontalExtent();
-  LayOut(clientWidth, clientHeight);
-}
-
 // A list's horizontal scroll bar comes or goes with its new width, which
 // changes how many rows fit: a second pass cuts it to whole rows again.
 void __FCCopyDialog::LayOut(int32_t width, int32_t height) {

@@ -87,9 +87,9 @@ class __FCCopyDialog : public FCResourceWindow {
   // or when its window is not visible another visible dialog of the
   // plug-in; null (the host's window) when none is.
   FCResourceWindow* BoxOwner();
-  // After a list's rows changed: its horizontal scroll range fits the
-  // widest row, and it still shows whole rows with a scroll bar come or gone.
-  void RowsChanged(FCCtrlListBox* list);
+  // After a list's scroll bars may have come or gone (its rows rebuilt, its
+  // scroll range changed): every list still shows whole rows.
+  void LayOutRows() { LayOut(clientWidth, clientHeight); }
 
   __FCDialogSession& session;
   FCUI* ui;  // the session's

@@ -69,7 +69,7 @@ void FCCopyPartDialog::InitWindow() {
   maxHeight = std::max(maxHeight, 8 * GetSystemMetrics(SM_CYFULLSCREEN) / 10);
   RestorePlacement();
   // A new window starts empty: its list and status line are filled afresh.
-  shownRows.clear();
+  shownRows.Forget();
   shownStatus.clear();
   shownCurrentName.clear();
   copyReport.clear();
@@ -80,7 +80,7 @@ void FCCopyPartDialog::InitWindow() {
   StartPollTimer(kPollTimerID, kPollMilliseconds);
 }
 
-void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assignRows) {
+void FCCopyPartDialog::ListedRows(std::vector<Row>& rows, bool assignRows) {
   rows.clear();
   if (assignRows) rowsKnown = false;
   const uint16_t shownID = FX_GetCurrentPartID();
@@ -92,31 +92,19 @@ void FCCopyPartDialog::ListedRows(std::vector<std::u16string>& rows, bool assign
         (part->GetPartID() != shownID || part->GetDocument() != FX_GetCurrentEnigmaDocument());
     if (assignRows) part->userData = listed ? static_cast<int32_t>(rows.size()) : -1;
     if (!listed) continue;
-    rows.push_back(NameOf(*part));
+    rows.push_back(Row{part->GetPartID(), NameOf(*part)});
   }
   if (assignRows) rowsKnown = true;
 }
 
 void FCCopyPartDialog::FillPartList(uint16_t selectPartID, bool keepScroll) {
-  std::vector<std::u16string> rows;
+  std::vector<Row> rows;
   ListedRows(rows, true);
-  // Rebuilt only when a row reads otherwise.
+  // Only rows that read otherwise change; other parts rebuild the list.
   const int32_t top = partList->GetTopItem();
-  const bool rebuilt = rows != shownRows;
-  if (rebuilt) {
-    // Painted once, when the rows are all there.
-    partList->SetRedraw(false);
-    partList->Clear();
-    FCString text;
-    for (const std::u16string& row : rows) {
-      text.SetUTF16(row.c_str());
-      partList->AddString(&text);
-    }
-    shownRows = rows;
-    if (top > 0) partList->SetTopItem(top);
-    partList->SetRedraw(true);
-    RowsChanged(partList);
-  }
+  const __FCShownRows::Shown shown = shownRows.Show(*partList, rows);
+  const bool rebuilt = shown.change == __FCShownRows::kRebuilt;
+  if (rebuilt || shown.rangeChanged) LayOutRows();
   FCPart* selected = nullptr;
   for (int32_t index = 0; index < parts.GetCount() && selectPartID != 0; ++index) {
     FCPart* part = parts.GetItemAt(index);
@@ -147,7 +135,7 @@ void FCCopyPartDialog::UpdateStatus() {
   }
   FCCopyPartPresenter::Status facts;
   facts.copyReport = copyReport;
-  facts.partsListed = !shownRows.empty();
+  facts.partsListed = !shownRows.IsEmpty();
   facts.currentPartKnown = currentPart != nullptr;
   facts.scoreShown = currentPart != nullptr && currentPart->GetPartID() == 0;
   shownCurrentName = currentPart != nullptr ? NameOf(*currentPart) : std::u16string();
@@ -306,21 +294,17 @@ void FCCopyPartDialog::RefreshParts() {
 
 void FCCopyPartDialog::WatchShownParts(const FCParts& loaded) {
   std::map<uint16_t, std::u16string> names;
-  for (int32_t index = 0; index < parts.GetCount() && rowsKnown; ++index) {
-    const FCPart* part = parts.GetItemAt(index);
-    if (part != nullptr && part->userData >= 0 &&
-        static_cast<size_t>(part->userData) < shownRows.size())
-      names[part->GetPartID()] = shownRows[static_cast<size_t>(part->userData)];
-  }
+  if (rowsKnown)
+    for (const Row& row : shownRows.Rows()) names[row.partID] = row.text;
   if (currentPart != nullptr) names[currentPart->GetPartID()] = shownCurrentName;
   watch.Watch(loaded, chain, names);
 }
 
 // A part renamed in the host: a row or the status line would read otherwise.
 bool FCCopyPartDialog::NamesChanged() {
-  std::vector<std::u16string> rows;
+  std::vector<Row> rows;
   ListedRows(rows, false);
-  if (rows != shownRows) return true;
+  if (rows != shownRows.Rows()) return true;
   return (currentPart != nullptr ? NameOf(*currentPart) : std::u16string()) != shownCurrentName;
 }
 

@@ -14,12 +14,15 @@
 #include "copy/FCCopyPartBlockHandler.h"
 #include "dialogs/FCPartsWatch.h"
 #include "dialogs/win/FCCopyDialogBase.h"
+#include "dialogs/win/FCShownRows.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCUI.h"
 
 class FCCopyPartDialog : public __FCCopyDialog {
  public:
+  typedef __FCShownRows::Row Row;
+
   // The polling timer, set on the window while it is open.
   static constexpr uint32_t kPollTimerID = 5;
 
@@ -57,9 +60,9 @@ class FCCopyPartDialog : public __FCCopyDialog {
   void ShowRestsChoice();
 
  private:
-  // The names the list shows now, in row order; with `assignRows` each
+  // The rows the list shows now (part and name), in row order; with `assignRows` each
   // part's userData becomes its row, -1 when it is not listed.
-  void ListedRows(std::vector<std::u16string>& rows, bool assignRows);
+  void ListedRows(std::vector<Row>& rows, bool assignRows);
   // A row or the status line would read otherwise: a part renamed in the host.
   bool NamesChanged();
   // The watch looks for changes to the parts as `loaded` and the names that
@@ -93,7 +96,7 @@ class FCCopyPartDialog : public __FCCopyDialog {
   bool canCopy = false;
   // What the list and the status line show, and the name of the part shown
   // when the status line was last set.
-  std::vector<std::u16string> shownRows;
+  __FCShownRows shownRows;
   std::u16string shownStatus;
   std::u16string shownCurrentName;
   // The status line's report of the last copy, empty when there is none, and

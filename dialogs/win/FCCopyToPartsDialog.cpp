@@ -9,7 +9,6 @@
 #include "copy/FCCopyToPartsBlockHandler.h"
 #include "dialogs/FCCopyToPartsPresenter.h"
 #include "framework/core/FCString.h"
-#include "framework/core/FCUndoBlock.h"
 #include "host/FinaleHost.h"
 #include "resources/resource.h"
 
@@ -104,8 +103,9 @@ void FCCopyToPartsDialog::InitWindow() {
 
   // A new window starts empty: its lists are filled from scratch.
   messageStart = hostbridge::CallCount();
-  sourceRows.clear();
-  targetRows.clear();
+  sourceRows.Forget();
+  targetRows.Forget();
+  tickPosted = false;
   verdicts.Clear();
   statusNote.clear();
   shownStatus.clear();
@@ -129,8 +129,8 @@ FCJudgingPace::Place FCCopyToPartsDialog::ActivePlace() const {
 
 uint16_t FCCopyToPartsDialog::SelectedSourceID() {
   const int32_t row = sourceList->GetSelectedItem();
-  if (row < 0 || row >= static_cast<int32_t>(sourceRows.size())) return 0;
-  return sourceRows[row].partID;
+  if (row < 0 || row >= static_cast<int32_t>(sourceRows.Rows().size())) return 0;
+  return sourceRows.Rows()[static_cast<size_t>(row)].partID;
 }
 
 void FCCopyToPartsDialog::Judge() {
@@ -152,13 +152,28 @@ void FCCopyToPartsDialog::Judge() {
   }
   verdicts.Start(source, multiMeasureRestsCheckbox->GetCheck() != 0, targets);
   pace.Judged(ActivePlace());
-  JudgeOn();
+  JudgeOn(false);
 }
 
-void FCCopyToPartsDialog::JudgeOn() {
+void FCCopyToPartsDialog::JudgeOn(bool inTick) {
   if (verdicts.IsJudging())
     verdicts.Continue(FCJudgingPace::SliceBudget(hostbridge::CallCount() - messageStart));
   ShowVerdicts();
+  PaceJudging(inTick);
+}
+
+// Timer messages come only when nothing else waits and the timer's period
+// is over; a message the dialog posts itself comes before input, so it posts
+// one only while no input waits. Every so often a tick paints what the
+// dialog shows, and lets other windows that wait for painting have their
+// turn; the person's own messages leave painting to the ticks.
+void FCCopyToPartsDialog::PaceJudging(bool inTick) {
+  if (!verdicts.IsJudging() || windowHandle == nullptr || tickPosted || session.IsCopying()) return;
+  const bool painted = inTick && IsWindowVisible(windowHandle) && pace.PaintDue(GetTickCount());
+  if (painted) RedrawWindow(windowHandle, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  const DWORD waiting = HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT));
+  if ((waiting & QS_INPUT) != 0 || (painted && (waiting & QS_PAINT) != 0)) return;
+  tickPosted = PostMessageW(windowHandle, WM_TIMER, kJudgeTickID, 0) != 0;
 }
 
 void FCCopyToPartsDialog::ShowVerdicts() {
@@ -181,88 +196,31 @@ void FCCopyToPartsDialog::ShowSourceRows(const std::vector<Row>& rows, uint16_t 
   // A source that stays selected keeps the list where the user scrolled it;
   // another is scrolled into view.
   const bool keepScroll = SelectedSourceID() == selectID;
-  const bool rebuilt = rows != sourceRows;
-  if (rebuilt) {
-    sourceList->Clear();
-    FCString text;
-    for (const Row& row : rows) {
-      text.SetUTF16(row.text.c_str());
-      sourceList->AddString(&text);
-    }
-    sourceRows = rows;
-    if (top > 0) sourceList->SetTopItem(top);
-    RowsChanged(sourceList);
-  }
-  for (size_t row = 0; row < sourceRows.size(); ++row)
-    if (sourceRows[row].partID == selectID) {
-      if (sourceList->GetSelectedItem() != static_cast<int32_t>(row))
-        sourceList->SetSelectedItem(static_cast<int32_t>(row));
-      break;
-    }
-  if (rebuilt && keepScroll && top > 0) sourceList->SetTopItem(top);
+  const __FCShownRows::Shown shown = sourceRows.Show(*sourceList, rows);
+  if (shown.change == __FCShownRows::kRebuilt || shown.rangeChanged) LayOutRows();
+  const int32_t row = sourceRows.RowOf(selectID);
+  if (row >= 0 && sourceList->GetSelectedItem() != row) sourceList->SetSelectedItem(row);
+  if (shown.change == __FCShownRows::kRebuilt && keepScroll && top > 0) sourceList->SetTopItem(top);
 }
 
 void FCCopyToPartsDialog::ShowTargetRows(const std::vector<Row>& rows) {
-  if (rows == targetRows) return;
-  bool sameParts = rows.size() == targetRows.size();
-  for (size_t row = 0; sameParts && row < rows.size(); ++row)
-    sameParts = rows[row].partID == targetRows[row].partID;
-  FCString text;
-  if (sameParts) {
-    // The same parts in the same places: only the rows whose verdicts read
-    // otherwise change, as the judging comes to them.
-    targetList->SetRedraw(false);
-    for (size_t row = 0; row < rows.size(); ++row) {
-      if (rows[row].text == targetRows[row].text) continue;
-      text.SetUTF16(rows[row].text.c_str());
-      targetList->SetItemText(static_cast<int32_t>(row), &text);
-    }
-    targetList->SetRedraw(true);
-    targetRows = rows;
-    RowsChanged(targetList);
-    return;
-  }
-  std::set<uint16_t> selected;
-  for (size_t row = 0; row < targetRows.size(); ++row)
-    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
-      selected.insert(targetRows[row].partID);
-  const int32_t top = targetList->GetTopItem();
-
-  targetList->SetRedraw(false);
-  targetList->Clear();
-  for (const Row& row : rows) {
-    text.SetUTF16(row.text.c_str());
-    targetList->AddString(&text);
-  }
-  targetRows = rows;
-  for (size_t row = 0; row < targetRows.size(); ++row)
-    if (selected.count(targetRows[row].partID) != 0)
-      targetList->SetItemSelected(static_cast<int32_t>(row), true);
-  if (top > 0) targetList->SetTopItem(top);
-  targetList->SetRedraw(true);
-  RowsChanged(targetList);
-}
-
-std::vector<bool> FCCopyToPartsDialog::SelectedRows() {
-  std::vector<bool> selected;
-  for (size_t row = 0; row < targetRows.size(); ++row)
-    selected.push_back(targetList->IsItemSelected(static_cast<int32_t>(row)));
-  return selected;
+  const __FCShownRows::Shown shown = targetRows.Show(*targetList, rows);
+  if (shown.change == __FCShownRows::kRebuilt || shown.rangeChanged) LayOutRows();
 }
 
 void FCCopyToPartsDialog::UpdateStatus() {
-  const std::vector<bool> selected = SelectedRows();
+  const std::vector<bool> selected = targetRows.SelectedRows(*targetList);
   // A copy is reported until the source, the rests choice or the selected
   // parts change; working the verdicts out again after it changes none.
   if (!copyReport.empty() &&
       (verdicts.GetSourceID() != reportedSourceID || verdicts.WithRests() != reportedWithRests ||
-       SelectedTargetIDs() != reportedTargets))
+       targetRows.IDsOf(selected) != reportedTargets))
     copyReport.clear();
 
   FCCopyToPartsPresenter::Status facts = verdicts.StatusFor(selected);
   facts.note = statusNote;
   facts.copyReport = copyReport;
-  facts.sourcesListed = !sourceRows.empty();
+  facts.sourcesListed = !sourceRows.IsEmpty();
   const std::u16string line = StatusAsShown(FCCopyToPartsPresenter::StatusLine(facts));
   // Set only when it reads otherwise: polling changes nothing on screen.
   if (line != shownStatus) {
@@ -332,11 +290,8 @@ void FCCopyToPartsDialog::ShowRenamedParts() {
 }
 
 void FCCopyToPartsDialog::ShowJudgedChoice() {
-  for (size_t row = 0; row < sourceRows.size(); ++row)
-    if (sourceRows[row].partID == verdicts.GetSourceID()) {
-      sourceList->SetSelectedItem(static_cast<int32_t>(row));
-      break;
-    }
+  const int32_t row = sourceRows.RowOf(verdicts.GetSourceID());
+  if (row >= 0) sourceList->SetSelectedItem(row);
   multiMeasureRestsCheckbox->SetCheck(verdicts.WithRests() ? 1 : 0);
 }
 
@@ -349,26 +304,16 @@ void FCCopyToPartsDialog::ShowRestsChoice() {
   RefreshParts(true);
 }
 
-std::set<uint16_t> FCCopyToPartsDialog::SelectedTargetIDs() {
-  std::set<uint16_t> selected;
-  for (size_t row = 0; row < targetRows.size(); ++row)
-    if (targetList->IsItemSelected(static_cast<int32_t>(row)))
-      selected.insert(targetRows[row].partID);
-  return selected;
-}
-
 void FCCopyToPartsDialog::SelectReady() {
   // Ready as far as is known: a part being checked again keeps its verdict.
-  targetList->SetRedraw(false);
-  for (size_t row = 0; row < targetRows.size(); ++row)
-    targetList->SetItemSelected(static_cast<int32_t>(row), row < verdicts.Verdicts().size() &&
-                                                               verdicts.Verdicts()[row].IsReady());
-  targetList->SetRedraw(true);
+  std::vector<bool> ready;
+  for (const RowVerdict& row : verdicts.Verdicts()) ready.push_back(row.IsReady());
+  targetRows.Select(*targetList, ready);
   UpdateStatus();
 }
 
 void FCCopyToPartsDialog::SelectNone() {
-  targetList->SetItemSelected(-1, false);
+  targetRows.Select(*targetList, std::vector<bool>());
   UpdateStatus();
 }
 
@@ -380,7 +325,15 @@ void FCCopyToPartsDialog::OnOk() {
     Beep();
     return;
   }
+  HWND copy = windowHandle != nullptr ? GetDlgItem(windowHandle, IDC_COPY_BUTTON) : nullptr;
+  const bool copyHadFocus = copy != nullptr && GetFocus() == copy;
   CopyToParts();
+  // A copy that leaves nothing to copy greys "Copy Layout": the keyboard
+  // focus it had goes on to the parts to copy to, where keys still work.
+  if (copyHadFocus && !session.IsEnding() && windowHandle != nullptr &&
+      GetDlgItem(windowHandle, IDC_COPY_BUTTON) == copy && !IsWindowEnabled(copy))
+    SendMessageW(windowHandle, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(windowHandle, IDC_TARGET_LIST)), TRUE);
 }
 
 void FCCopyToPartsDialog::CopyToParts() {
@@ -405,7 +358,8 @@ void FCCopyToPartsDialog::CopyToParts() {
                                  [this](const std::u16string& text) { ShowStatusNow(text); });
     handler.session = &session;
     std::vector<std::u16string> notReady;
-    for (FCPart* part : verdicts.ChooseForCopy(SelectedRows(), copyParts, sourceName, notReady))
+    for (FCPart* part : verdicts.ChooseForCopy(targetRows.SelectedRows(*targetList), copyParts,
+                                               sourceName, notReady))
       handler.AddDestination(part);
     const int32_t count = handler.GetDestinationCount();
     if (count == 0) {
@@ -413,15 +367,15 @@ void FCCopyToPartsDialog::CopyToParts() {
       return;
     }
 
-    FCString undoName;
-    undoName.SetUTF16(FCCopyToPartsPresenter::UndoName(sourceName, count).c_str());
-
     statusNote.clear();
     bool outOfMemory = false;
     try {
       __FCWaitCursor waiting;
-      FCUndoBlock undoBlock;
-      written = undoBlock.Run(&handler, &undoName);
+      // Named for the parts the copy writes, which are known only once it
+      // has judged them again.
+      written = handler.RunInOneEdit([&sourceName](int32_t parts, FCString& name) {
+        name.SetUTF16(FCCopyToPartsPresenter::UndoName(sourceName, parts).c_str());
+      });
     } catch (const std::bad_alloc&) {
       // The undo block cancelled an open edit: nothing was changed.
       changedWithoutUndo = !handler.undoable && handler.GetChangedCount() > 0;
@@ -450,7 +404,7 @@ void FCCopyToPartsDialog::CopyToParts() {
                                           : FCCopyToPartsPresenter::CopyReport(sourceName, handler);
       reportedSourceID = verdicts.GetSourceID();
       reportedWithRests = verdicts.WithRests();
-      reportedTargets = SelectedTargetIDs();
+      reportedTargets = targetRows.SelectedIDs(*targetList);
       UpdateStatus();
     }
     ReportCopy(handler, outcome);
@@ -546,11 +500,19 @@ bool FCCopyToPartsDialog::HandleCommand(FCControl* control) {
 }
 
 void FCCopyToPartsDialog::HandleTimer(uint32_t timerID) {
-  if ((timerID & 0xFFFF) != kPollTimerID) return;
+  const uint32_t id = timerID & 0xFFFF;
+  if (id == kJudgeTickID) {
+    tickPosted = false;
+    messageStart = hostbridge::CallCount();
+    // The poll timer takes the judging up after a copy.
+    if (verdicts.IsJudging() && !session.IsCopying()) JudgeOn(true);
+    return;
+  }
+  if (id != kPollTimerID) return;
   messageStart = hostbridge::CallCount();
   pace.Polled(ActivePlace());
   // Unless the parts changed and the judging started over just now, it
   // goes on; not while a copy switches the host's parts.
-  if (!RefreshParts(false) && verdicts.IsJudging() && !session.IsCopying()) JudgeOn();
+  if (!RefreshParts(false) && verdicts.IsJudging() && !session.IsCopying()) JudgeOn(true);
   if (TraceShownChanged()) UpdateStatus();
 }

@@ -1,11 +1,13 @@
 // The plug-in's second modeless dialog: copies the layout of one part onto a
 // chosen set of other parts in one undoable host edit, and says beforehand,
-// part by part, whether each can take it. Opened from the copy dialog; built
-// once on first use and kept, like the copy dialog, until the plug-in ends.
-// While open it polls the host five times a second and rebuilds its lists
-// only when the document's parts changed; the verdicts are judged again when
-// the source, the multi-measure rests choice or the document may have changed,
-// a slice at a time from the timer, so that no message holds the host long.
+// part by part, what a copy would do to each. Opened from the copy dialog;
+// built once on first use and kept, like the copy dialog, until the plug-in
+// ends. While open it polls the host five times a second and rebuilds its
+// lists only when the document's parts changed (rows whose texts change are
+// replaced in place); the verdicts are judged again when the source, the
+// multi-measure rests choice or the document may have changed, a slice a
+// message, each slice following the last at once while no input waits, so
+// that no message holds the host long.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "dialogs/FCJudgingPace.h"
 #include "dialogs/FCPartsWatch.h"
 #include "dialogs/win/FCCopyDialogBase.h"
+#include "dialogs/win/FCShownRows.h"
 #include "framework/data/FCPart.h"
 #include "framework/ui/FCControl.h"
 #include "framework/ui/FCUI.h"
@@ -29,6 +32,9 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // The polling timer, set on the window while it is open; it ticks faster
   // while the verdicts are being worked out.
   static constexpr uint32_t kPollTimerID = 6;
+  // A tick the dialog posts itself, for the next slice of the judging at
+  // once; no timer of this ID is set.
+  static constexpr uint32_t kJudgeTickID = 7;
 
   // The session owns the dialog.
   explicit FCCopyToPartsDialog(__FCDialogSession& session);
@@ -73,8 +79,12 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // shows the rows, with the verdicts known before marked as being checked
   // when the source and the rests choice stayed; then the first slice.
   void Judge();
-  // Judges on within what is left of this message's budget, and shows it.
-  void JudgeOn();
+  // Judges on within what is left of this message's budget, shows it, and
+  // has the next slice follow; `inTick` in a tick of the timer or posted.
+  void JudgeOn(bool inTick);
+  // Posts the tick of the next slice, unless input waits for the dialog, or
+  // other windows for painting.
+  void PaceJudging(bool inTick);
   // Rows, status line and the copy button as the verdicts stand.
   void ShowVerdicts();
   // The timer ticks fast while the judging is not done.
@@ -98,9 +108,6 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   FCJudgingPace::Place ActivePlace() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.
   uint16_t SelectedSourceID();
-  std::set<uint16_t> SelectedTargetIDs();
-  // A flag for each target row: selected or not.
-  std::vector<bool> SelectedRows();
 
   FCCtrlButton* copyButton = nullptr;
   FCCtrlButton* closeButton = nullptr;
@@ -118,8 +125,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   FCParts parts;
   FCPartsWatch watch;
   // What the lists show, row by row.
-  std::vector<Row> sourceRows;
-  std::vector<Row> targetRows;
+  __FCShownRows sourceRows;
+  __FCShownRows targetRows;
   // The verdicts of the target rows, worked out over the timer's ticks on
   // elements of `parts`: started over whenever `parts` is reloaded.
   FCCopyToPartsVerdicts verdicts;
@@ -128,6 +135,8 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   // Whether the document may have changed since the verdicts were judged.
   FCJudgingPace pace;
   uint32_t timerMilliseconds = 0;
+  // A tick of kJudgeTickID waits in the queue.
+  bool tickPosted = false;
   // A text that stays in the status line until the person's next action in
   // the dialog ("Copy cancelled; nothing was changed.").
   std::u16string statusNote;

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/FCBase.h"
 #include "framework/core/FCString.h"
@@ -101,30 +105,92 @@ class FCCtrlListBox : public FCControl {
   // Appends a row: UTF-16 text on hosts that hand over part names as UTF-16,
   // 8-bit text on older ones.
   void AddString(const FCString* text);
-  // Replaces the text of one row of a list that lets the person select
-  // several: the row keeps its place and selection, the list its scroll
-  // position.
-  void SetItemText(int32_t row, const FCString* text);
   void Clear();
-  // Off while many rows change, so that the list paints once, afresh, when
-  // it is turned on again.
-  void SetRedraw(bool redraw);
-  // The selected row, -1 when none is selected.
+  // The selected row, -1 when none is selected (in a list that selects
+  // several, the caret's row).
   int32_t GetSelectedItem();
   void SetSelectedItem(int32_t row);
-  // Rows of lists that let the person select several at once.
-  int32_t GetItemCount();
-  bool IsItemSelected(int32_t row);
-  // Row -1 selects or deselects every row.
-  void SetItemSelected(int32_t row, bool selected);
-  // The first row shown; a rebuilt list scrolls back to where it was.
+  // The selected rows, in ascending order, read at once: the one row of a
+  // list that selects one only.
+  std::vector<int32_t> GetSelectedItems();
+  // The person may select several rows at once (LBS_MULTIPLESEL or LBS_EXTENDEDSEL).
+  bool SelectsSeveral();
+  // The first row shown.
   int32_t GetTopItem();
   void SetTopItem(int32_t row);
   // Lets the list scroll sideways as far as its widest row needs, in the
   // list's own font; a list without a horizontal scroll bar ignores it.
-  void FitHorizontalExtent();
+  // Only rows added or changed since the last fit are measured. True when
+  // the scroll range changed (the scroll bar may have come or gone).
+  bool FitHorizontalExtent();
+
+  // Changes to the rows, made while the scope lasts with the list's painting
+  // held: a changed row keeps its place (and, when only its text changes,
+  // its selection), the list its scroll position (and, where the person
+  // selects several, the caret and the anchor, unless every row went). At
+  // the end the scroll range fits the rows, and only what changed is
+  // painted again.
+  class RowChanges {
+   public:
+    explicit RowChanges(FCCtrlListBox& list);
+    ~RowChanges() { End(); }
+    // not copyable, not moveable
+    RowChanges(const RowChanges&) = delete;
+    RowChanges& operator=(const RowChanges&) = delete;
+
+    // A row outside the list is left alone; so is a null text.
+    void SetText(int32_t row, const FCString* text);
+    void SetSelected(int32_t row, bool selected);
+    // Every row goes; rows added after it make the list anew.
+    void Clear();
+    void Add(const FCString* text);
+    // Ends the changes before the scope does: true when the horizontal
+    // scroll range changed.
+    bool End();
+
+   private:
+    bool Holds(int32_t row) const { return item != nullptr && row >= 0 && row < count; }
+    bool IsSelected(int32_t row) const;
+    // Whether the row was selected when the changes began.
+    bool WasSelected(int32_t row);
+    // The row's new text is measured at the end.
+    void Measure(int32_t row, const FCString& text);
+    void Select(int32_t row, bool selected);
+    // Before the first change: the list paints nothing until the end.
+    void HoldPainting();
+    void Changed(int32_t row);
+
+    FCCtrlListBox& list;
+    HWND item;
+    int32_t count = 0;
+    int32_t top = 0;
+    int32_t caret = -1;
+    int32_t anchor = -1;
+    bool several = false;
+    bool held = false;
+    bool ended = false;
+    bool rebuilt = false;
+    bool rangeChanged = false;
+    // The changed rows lie from first to last; first -1 while none changed.
+    int32_t firstChanged = -1;
+    int32_t lastChanged = -1;
+    bool selectionRead = false;
+    std::set<int32_t> selectedBefore;
+    std::vector<std::pair<int32_t, std::u16string>> toMeasure;
+  };
 
  protected:
   friend class FCResourceWindow;
   explicit FCCtrlListBox(int16_t id) : FCControl(id) {}
+
+ private:
+  // Sends LB_ADDSTRING or LB_INSERTSTRING with the text as the host version takes it.
+  LRESULT SendRowText(UINT message, int32_t row, const FCString& text);
+  // The row was added (appended) or changed: it is measured at the next fit.
+  void RowAdded(LRESULT row);
+  void RowChanged(int32_t row);
+
+  // The width of each row's text as last measured, in pixels, -1 for a row
+  // added or changed since; a count that is not the list's is measured anew.
+  std::vector<int32_t> rowWidths;
 };

@@ -372,11 +372,25 @@ int Demonstration::Undo(HostWindow& window) {
   return restored ? 0 : 1;
 }
 
-// Ready rows read "<part> — ready".
+// Ready rows read "<part> — ready", then what the copy makes of the part.
 bool IsReadyRow(const std::u16string& row) {
-  const std::u16string ready = u" \u2014 ready";
-  return row.size() > ready.size() &&
-         row.compare(row.size() - ready.size(), ready.size(), ready) == 0;
+  return row.find(u" \u2014 ready") != std::u16string::npos;
+}
+
+// Makes the dialog tall enough for its list of parts to show every row, and
+// keeps it on the screen.
+void ShowEveryRow(DialogDriver& dialog, int listID) {
+  HWND list = dialog.Item(listID);
+  RECT client = {};
+  GetClientRect(list, &client);
+  const LRESULT rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  const LRESULT rowHeight = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  const int missing = static_cast<int>(rows * rowHeight) - (client.bottom - client.top);
+  if (rows > 0 && rowHeight > 0 && missing > 0) dialog.ResizeClientBy(0, missing);
+  MessagePump::RunFor(100);
+  const RECT window = dialog.WindowRect();
+  const int below = window.bottom - GetSystemMetrics(SM_CYSCREEN);
+  if (below > 0) dialog.MoveTo(window.left, std::max(0, static_cast<int>(window.top) - below));
 }
 
 size_t ReadyRows(const DialogDriver& dialog) {
@@ -441,6 +455,8 @@ int Demonstration::CopyToSeveralParts(HostWindow& window, DialogDriver& first) {
   dialog.PressButton(kSelectAll);
   Say("  press " + Label(dialog, kSelectAll) + "; status line: \"" +
       Utf8(dialog.Text(kTargetStatus)) + "\"");
+  // The picture shows every part, the ready ones selected.
+  ShowEveryRow(dialog, kTargetList);
   const std::string picture = SavePicture(dialog, options_.pictures, "several-parts.png");
   if (!picture.empty()) pictures_.push_back(picture);
   if (!options_.pictures.empty() && picture.empty()) picturesFailed_ = true;
@@ -450,6 +466,10 @@ int Demonstration::CopyToSeveralParts(HostWindow& window, DialogDriver& first) {
   const std::vector<PartLayout> after = Layouts();
   SayOutcome(outcome, after != before);
   Say("  status line: \"" + Utf8(dialog.Text(kTargetStatus)) + "\"");
+  MessagePump::RunUntil([&] { return ReadyRows(dialog) < readyWithRests; }, kStepTimeoutMs);
+  Say("  checked again, the parts copied to read:");
+  for (const std::u16string& row : dialog.Rows(kTargetList))
+    if (row.find(u" \u2014 already has ") != std::u16string::npos) Say("    " + Utf8(row));
   // The source and the parts that changed; the others by name.
   std::vector<PartLayout> shownAfter;
   std::vector<PartLayout> shownBefore;

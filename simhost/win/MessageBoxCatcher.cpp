@@ -51,6 +51,23 @@ MessageBoxCatcher::~MessageBoxCatcher() {
   activeCatcher = previous_;
 }
 
+MessageBoxCatcher::Paused::Paused() {
+  for (holder_ = activeCatcher; holder_ != nullptr && holder_->previous_ != nullptr;)
+    holder_ = holder_->previous_;
+  if (holder_ == nullptr || holder_->hook_ == nullptr) {
+    holder_ = nullptr;
+    return;
+  }
+  UnhookWindowsHookEx(holder_->hook_);
+  holder_->hook_ = nullptr;
+}
+
+MessageBoxCatcher::Paused::~Paused() {
+  if (holder_ != nullptr)
+    holder_->hook_ =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, AfterWindowProc, nullptr, GetCurrentThreadId());
+}
+
 // Sees WM_INITDIALOG after the box has filled in its caption and text.
 LRESULT CALLBACK MessageBoxCatcher::AfterWindowProc(int code, WPARAM wParam, LPARAM lParam) {
   MessageBoxCatcher* catcher = activeCatcher;

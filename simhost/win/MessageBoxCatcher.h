@@ -47,6 +47,20 @@ class MessageBoxCatcher {
   // Runs inside the box's modal loop, just before the box is answered.
   void SetWhileOpen(std::function<void(HWND box)> action) { whileOpen_ = std::move(action); }
 
+  // Takes the thread's hook away while it lives, for a measurement that a
+  // hook called after every message sent would distort (under Wine each
+  // call costs a round trip to the server); no box is caught meanwhile.
+  class Paused {
+   public:
+    Paused();
+    ~Paused();
+    Paused(const Paused&) = delete;  // not copyable, not moveable
+    Paused& operator=(const Paused&) = delete;
+
+   private:
+    MessageBoxCatcher* holder_ = nullptr;  // the outermost catcher, which held the hook
+  };
+
  private:
   static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wParam, LPARAM lParam);
   static void CALLBACK Answer(HWND box, UINT message, UINT_PTR timerID, DWORD time);

@@ -14,18 +14,20 @@
 #include "framework/data/FCPart.h"
 #include "simhost/DocumentBuilder.h"
 #include "tests/common/HostTestFixture.h"
+#include "tests/common/LoadedParts.h"
 
 namespace {
 
 typedef FCCopyToPartsVerdicts::Row Row;
 
-// Flute (1) has a rest over 5 and 6, Oboe (2) is ready for it, Horns (3)
-// have two staves, Violin (4) plays under the rest.
+// Flute (1) has a rest over 5 and 6, two pages and two systems; Oboe (2) is
+// ready for it, on one page of four systems; Horns (3) have two staves,
+// Violin (4) plays under the rest.
 simhost::DocumentBuilder Band() {
   simhost::DocumentBuilder builder;
   builder.Score().Staves({1, 2, 3, 4, 5});
-  builder.Part(1, "Flute").Staves({1}).Measures(8).MultiMeasureRest(5, 7);
-  builder.Part(2, "Oboe").Staves({2}).Measures(8);
+  builder.Part(1, "Flute").Staves({1}).Pages(2).Measures(8).Systems(2, 4).MultiMeasureRest(5, 7);
+  builder.Part(2, "Oboe").Staves({2}).Pages(1).Measures(8).Systems(4, 2);
   builder.Part(3, "Horns").Staves({3, 4}).Measures(8);
   builder.Part(4, "Violin").Staves({5}).Measures(8);
   builder.Entries(5, 6, 0, 1);
@@ -63,7 +65,7 @@ class CopyToPartsVerdicts : public HostTestFixture {
 };
 
 const std::vector<std::u16string> kJudged = {
-    u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)",
+    u"Oboe \u2014 ready: 2 pages, 2 systems (now 1, 4)", u"Horns \u2014 2 staves (Flute has 1)",
     u"Violin \u2014 notes under Flute's multi-measure rests in measure 6"};
 
 TEST_F(CopyToPartsVerdicts, RowsSayCheckingUntilTheJudgingComesToThem) {
@@ -90,7 +92,7 @@ TEST_F(CopyToPartsVerdicts, TheSameQuestionAskedAgainKeepsWhatWasKnown) {
   StartWithFlute();
   EXPECT_EQ(Texts(verdicts.TargetRows()),
             (std::vector<std::u16string>{
-                u"Oboe \u2014 ready (checking\u2026)",
+                u"Oboe \u2014 ready: 2 pages, 2 systems (now 1, 4) (checking\u2026)",
                 u"Horns \u2014 2 staves (Flute has 1) (checking\u2026)",
                 u"Violin \u2014 notes under Flute's multi-measure rests in measure 6 "
                 u"(checking\u2026)"}));
@@ -181,7 +183,41 @@ TEST_F(CopyToPartsVerdicts, StoppedItLetsGoOfThePartsAndKeepsWhatWasKnown) {
   EXPECT_FALSE(verdicts.IsJudging());
   verdicts.Continue(100000);
   verdicts.Start(Find(1), true, {Find(2), Find(3), Find(4)});
-  EXPECT_EQ(verdicts.TargetRows()[0].text, u"Oboe \u2014 ready (checking\u2026)");
+  EXPECT_EQ(verdicts.TargetRows()[0].text,
+            u"Oboe \u2014 ready: 2 pages, 2 systems (now 1, 4) (checking\u2026)");
+}
+
+// Oboe got Flute's layout from a copy: its row says so, it is not ready, and
+// a copy of a selection with it neither takes it nor names it as not ready.
+TEST_F(CopyToPartsVerdicts, APartThatAlreadyHasTheLayoutIsCountedApartAndNotCopied) {
+  {
+    copytest::SeveralCopy copy(Find(1), true, {Find(2)});
+    ASSERT_TRUE(copy.result);
+  }
+  verdicts.ReadNames(parts);
+  StartWithFlute();
+  while (verdicts.IsJudging()) verdicts.Continue(100000);
+  EXPECT_EQ(Texts(verdicts.TargetRows()),
+            (std::vector<std::u16string>{
+                u"Oboe \u2014 already has Flute's layout", u"Horns \u2014 2 staves (Flute has 1)",
+                u"Violin \u2014 notes under Flute's multi-measure rests in measure 6"}));
+  EXPECT_FALSE(verdicts.Verdicts()[0].IsReady());
+
+  const FCCopyToPartsPresenter::Status none = verdicts.StatusFor({false, false, false});
+  EXPECT_EQ(none.ready, 0);
+  EXPECT_EQ(none.already, 1);
+  EXPECT_EQ(none.selectedAlready, 0);
+  EXPECT_EQ(none.sourceName, u"Flute");
+  const FCCopyToPartsPresenter::Status some = verdicts.StatusFor({true, true, false});
+  EXPECT_EQ(some.selectedAlready, 1);
+  EXPECT_EQ(some.selectedReady, 0);
+  EXPECT_FALSE(verdicts.CanCopy({true, true, false}));
+
+  FCParts copyParts;
+  copyParts.LoadAll();
+  std::vector<std::u16string> leftOut;
+  EXPECT_TRUE(verdicts.ChooseForCopy({true, true, false}, copyParts, u"Flute", leftOut).empty());
+  EXPECT_EQ(leftOut, (std::vector<std::u16string>{u"Horns \u2014 2 staves (Flute has 1)"}));
 }
 
 // When the dialog judges again ---------------------------------------------------------------
@@ -251,6 +287,21 @@ TEST(JudgingPace, AnOpenedWindowHasSeenNothingAndCheckingAgainStartsAfresh) {
   EXPECT_TRUE(pace.CameBack(Pace::kTheHost));
   pace.Judged(Pace::kTheDialog);
   EXPECT_FALSE(pace.CameBack(Pace::kElsewhere));
+}
+
+// While slices follow one another at once, the dialog paints at once after
+// it opened, then every 100 ms of the system's clock, which may wrap around.
+TEST(JudgingPace, SlicesAtOncePaintAfterTheOpeningThenEveryHundredMilliseconds) {
+  Pace pace;
+  const uint32_t start = 0xFFFFFFC0u;  // 64 ms before the clock wraps
+  EXPECT_TRUE(pace.PaintDue(start));
+  EXPECT_FALSE(pace.PaintDue(start + 5));
+  EXPECT_FALSE(pace.PaintDue(start + 99));
+  EXPECT_TRUE(pace.PaintDue(start + 100));  // past the wrap
+  EXPECT_FALSE(pace.PaintDue(start + 150));
+  EXPECT_TRUE(pace.PaintDue(start + 260));
+  pace.Opened();
+  EXPECT_TRUE(pace.PaintDue(start + 261)) << "a new window paints at once";
 }
 
 TEST(JudgingPace, ASliceGetsWhatTheMessageLeavesAndAtLeastOneCall) {

@@ -28,6 +28,22 @@ FCPartVerdict Staves(int32_t part, int32_t source) {
   return verdict;
 }
 
+// Ready, with the source's counts and the part's counts now.
+FCPartVerdict ReadyWith(int32_t pages, int32_t systems, int32_t pagesNow, int32_t systemsNow) {
+  FCPartVerdict verdict;
+  verdict.sourcePageCount = pages;
+  verdict.sourceSystemCount = systems;
+  verdict.partPageCount = pagesNow;
+  verdict.partSystemCount = systemsNow;
+  return verdict;
+}
+
+FCPartVerdict AlreadyLaidOut() {
+  FCPartVerdict verdict = ReadyWith(3, 4, 3, 4);
+  verdict.kind = FCPartVerdict::kAlreadyHasLayout;
+  return verdict;
+}
+
 FCPartVerdict NotesUnderRests(std::vector<int32_t> measures) {
   FCPartVerdict verdict;
   verdict.kind = FCPartVerdict::kEntriesUnderRests;
@@ -135,6 +151,15 @@ Several::Status With(Several::Status facts, void (*change)(Several::Status&)) {
   return facts;
 }
 
+// Parts that already have Flute's layout: `already` of all rows, `selected`
+// of the selected ones.
+Several::Status Already(Several::Status facts, int32_t already, int32_t selected) {
+  facts.sourceName = u"Flute";
+  facts.already = already;
+  facts.selectedAlready = selected;
+  return facts;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Facts, SeveralPartsStatus,
     ::testing::Values(
@@ -161,6 +186,35 @@ INSTANTIATE_TEST_SUITE_P(
                                }),
                           u"Checking parts\u2026 12 of 40"},
         SeveralStatusCase{"NoTargets", Facts(0, 0, 0, 0), u"No other parts to copy to"},
+        // Counted among the rows the rest of the line counts.
+        SeveralStatusCase{"TwoOfTheSelectedAlreadyHaveTheLayout", Already(Facts(7, 4, 1, 3), 3, 2),
+                          u"1 of 4 selected parts is ready; 2 already have Flute's layout."},
+        SeveralStatusCase{"OneOfTheSelectedAlreadyHasTheLayout", Already(Facts(7, 2, 1, 3), 3, 1),
+                          u"1 of 2 selected parts is ready; 1 already has Flute's layout."},
+        SeveralStatusCase{"NoneOfTheSelectedAlreadyHasTheLayout", Already(Facts(7, 2, 2, 3), 3, 0),
+                          u"2 of 2 selected parts are ready"},
+        SeveralStatusCase{"NothingSelectedAndOneAlreadyHasTheLayout",
+                          Already(Facts(5, 0, 0, 2), 1, 0),
+                          u"No parts selected (2 of 5 parts are ready); 1 already has Flute's "
+                          u"layout."},
+        SeveralStatusCase{"NothingSelectedAndTwoAlreadyHaveTheLayout",
+                          Already(Facts(5, 0, 0, 2), 2, 0),
+                          u"No parts selected (2 of 5 parts are ready); 2 already have Flute's "
+                          u"layout."},
+        SeveralStatusCase{"JudgingSaysNothingOfThem",
+                          With(Already(Facts(40, 0, 0, 4), 2, 0),
+                               [](Several::Status& facts) {
+                                 facts.judging = true;
+                                 facts.judged = 12;
+                                 facts.toJudge = 40;
+                               }),
+                          u"Checking parts\u2026 12 of 40"},
+        SeveralStatusCase{"TheReportSaysNothingOfThem",
+                          With(Already(Facts(5, 2, 0, 0), 2, 2),
+                               [](Several::Status& facts) {
+                                 facts.copyReport = u"Copied Flute's layout onto 2 parts.";
+                               }),
+                          u"Copied Flute's layout onto 2 parts."},
         SeveralStatusCase{
             "NoSource",
             With(Facts(5, 1, 1, 1), [](Several::Status& facts) { facts.sourceChosen = false; }),
@@ -232,6 +286,40 @@ TEST_F(DialogPresenter, ARowSaysHowFarItsVerdictIsKnown) {
   EXPECT_TRUE(row.IsReady()) << "a verdict being checked again still counts";
   row.state = Several::kUnknown;
   EXPECT_FALSE(row.IsReady());
+}
+
+// A ready row says what the copy makes of the part; one that has the layout
+// already says whose, an unnamed source by its number.
+TEST_F(DialogPresenter, ARowSaysWhatTheCopyMakesOfThePart) {
+  struct Case {
+    FCPartVerdict verdict;
+    std::u16string source;
+    std::u16string row;
+  };
+  const Case cases[] = {
+      {ReadyWith(3, 4, 5, 6), u"Flute", u"Oboe \u2014 ready: 3 pages, 4 systems (now 5, 6)"},
+      {ReadyWith(3, 4, 3, 4), u"Flute", u"Oboe \u2014 ready: 3 pages, 4 systems (as now)"},
+      {ReadyWith(1, 1, 2, 1), u"Flute", u"Oboe \u2014 ready: 1 page, 1 system (now 2, 1)"},
+      {ReadyWith(1, 1, 1, 1), u"Flute", u"Oboe \u2014 ready: 1 page, 1 system (as now)"},
+      // One count the same is not "as now".
+      {ReadyWith(3, 4, 3, 5), u"Flute", u"Oboe \u2014 ready: 3 pages, 4 systems (now 3, 5)"},
+      {AlreadyLaidOut(), u"Flute", u"Oboe \u2014 already has Flute's layout"},
+      {AlreadyLaidOut(), u"Part 5", u"Oboe \u2014 already has Part 5's layout"},
+      // Without the counts (not judged with the effect): as before.
+      {Ready(), u"Flute", u"Oboe \u2014 ready"},
+  };
+  for (const Case& row : cases) {
+    Several::RowVerdict known;
+    known.state = Several::kKnown;
+    known.verdict = row.verdict;
+    EXPECT_EQ(Several::TargetRow(u"Oboe", row.source, known, true), row.row);
+    known.state = Several::kStale;
+    EXPECT_EQ(Several::TargetRow(u"Oboe", row.source, known, true), row.row + u" (checking\u2026)");
+  }
+  Several::RowVerdict known;
+  known.state = Several::kKnown;
+  known.verdict = AlreadyLaidOut();
+  EXPECT_FALSE(known.IsReady());
 }
 
 TEST(SeveralPartsTexts, ProgressUndoNameAndReportCountTheirParts) {
@@ -321,6 +409,29 @@ INSTANTIATE_TEST_SUITE_P(
                        u"No selected part was ready for the layout of 'Flute', so nothing was "
                        u"copied:",
                        {u"Horns \u2014 2 staves (Flute has 1)"}}}},
+        // A part that already has the layout needed no copy: never named.
+        BoxesCase{"SomeAlreadyLaidOut",
+                  {u"Flute",
+                   true,
+                   true,
+                   1,
+                   {},
+                   {Part(u"Oboe", true, Ready()), Part(u"Viola", false, AlreadyLaidOut()),
+                    Part(u"Horns", false, Staves(2, 1))}},
+                  {Box{Box::kWarning,
+                       u"Parts Not Copied",
+                       u"The layout of 'Flute' was copied to 1 part. This part was not ready "
+                       u"and was left as it was:",
+                       {u"Horns \u2014 2 staves (Flute has 1)"}}}},
+        BoxesCase{
+            "AllAlreadyLaidOut",
+            {u"Flute",
+             false,
+             true,
+             0,
+             {},
+             {Part(u"Oboe", false, AlreadyLaidOut()), Part(u"Viola", false, AlreadyLaidOut())}},
+            {}},
         BoxesCase{"SourceUnreadable",
                   {u"Flute", false, true, 0, {}, {}},
                   {Box{Box::kError, u"Error - Can't Copy",

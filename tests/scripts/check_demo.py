@@ -67,6 +67,7 @@ def main():
                  "Bassoon \u2014 ready", 'status line: "5 of 5 selected parts are ready"',
                  'done: the host\'s edit "Copy Layout (from Viola to 5 parts)"',
                  'status line: "Copied Viola\'s layout onto 5 parts."',
+                 "Bassoon \u2014 already has Viola's layout",
                  "Edit > Undo Copy Layout (from Viola to 5 parts)",
                  "Pictures of the dialog:"):
         if text not in done.stdout:

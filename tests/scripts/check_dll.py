@@ -89,7 +89,7 @@ XP_SP3_EXPORTS = {
         MapWindowPoints UpdateWindow RedrawWindow GetDC ReleaseDC
         GetAsyncKeyState GetWindowThreadProcessId LoadCursorA SetCursor
         AdjustWindowRectEx DialogBoxParamW DrawTextW EndDialog LoadIconW MapDialogRect
-        SetWindowTextW GetKeyState
+        SetWindowTextW GetKeyState GetQueueStatus
         """.split()),
     # The lists measure the text of their rows for their scroll range.
     "GDI32.DLL": set("""

@@ -400,9 +400,15 @@ TEST_P(AllocationFailures, AtEachAllocationOfACopy) {
   ASSERT_TRUE(boxes.Boxes().empty());
   ASSERT_GE(total, 20);
 
+  // The documents are put back as they were in the host; the several-parts
+  // dialog judges its parts again when the person comes back from there.
+  auto restore = [&] {
+    Host().Documents().Open(before_, 0);
+    if (severalParts) BackFromTheHost(second_);
+  };
   for (int n = 1; n <= total; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
-    Host().Documents().Open(before_, 0);
+    restore();
     Host().Edits().Reset();
     Log().Clear();
     const size_t boxesBefore = boxes.Boxes().size();
@@ -428,7 +434,7 @@ TEST_P(AllocationFailures, AtEachAllocationOfACopy) {
 
     // The next copy works. A committed copy gave the parts the layout, which
     // a copy onto several parts would then leave alone: they get theirs back.
-    if (committed && severalParts) Host().Documents().Open(before_, 0);
+    if (committed && severalParts) restore();
     SendCommand(copying, IDC_COPY_BUTTON);
     EXPECT_EQ(Host().Edits().UndoStack().size(), committed ? 2u : 1u);
     EXPECT_EQ(Host().Documents().All(), copied);

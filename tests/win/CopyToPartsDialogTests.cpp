@@ -53,6 +53,12 @@ DocumentBuilder Orchestra(uint16_t shown = 2) {
 
 const char16_t kViolinUnderRests[] =
     u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 41";
+// What a copy of Flute's layout (3 pages, 6 systems) makes of the parts
+// ready for it.
+const char16_t kOboeReady[] = u"Oboe \u2014 ready: 3 pages, 6 systems (now 5, 8)";
+const char16_t kViolinReady[] = u"Violin \u2014 ready: 3 pages, 6 systems (now 4, 6)";
+const char16_t kViolaReady[] = u"Viola \u2014 ready: 3 pages, 6 systems (now 2, 3)";
+const char16_t kPart6Ready[] = u"Part 6 \u2014 ready: 3 pages, 6 systems (now 1, 2)";
 
 // Rows of the source list for Orchestra().
 const Rows kAllParts = {u"Flute", u"Oboe", u"Horns", u"Violin", u"Viola", u"Part 6"};
@@ -252,7 +258,7 @@ TEST_P(OneRestsChoice, BothDialogsShowTheLastChoiceMadeInEither) {
     if (second.IsOpen()) {
       EXPECT_EQ(second.IsChecked(IDC_TARGET_RESTS), choice);
       EXPECT_EQ(second.Rows(IDC_TARGET_LIST)[2],
-                choice ? std::u16string(kViolinUnderRests) : u"Violin \u2014 ready");
+                std::u16string(choice ? kViolinUnderRests : kViolinReady));
     }
   }
 }
@@ -345,15 +351,15 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"FluteWithRests",
                     u"Flute",
                     true,
-                    {u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)",
-                     kViolinUnderRests, u"Viola \u2014 ready", u"Part 6 \u2014 ready"},
+                    {kOboeReady, u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests,
+                     kViolaReady, kPart6Ready},
                     u"No parts selected (3 of 5 parts are ready)"},
         // Unticking the rests clears what only the rests stood in the way of.
         VerdictCase{"FluteWithoutRests",
                     u"Flute",
                     false,
-                    {u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)",
-                     u"Violin \u2014 ready", u"Viola \u2014 ready", u"Part 6 \u2014 ready"},
+                    {kOboeReady, u"Horns \u2014 2 staves (Flute has 1)", kViolinReady, kViolaReady,
+                     kPart6Ready},
                     u"No parts selected (4 of 5 parts are ready)"},
         VerdictCase{"TwoStaves",
                     u"Horns",
@@ -363,13 +369,15 @@ INSTANTIATE_TEST_SUITE_P(
                      u"Part 6 \u2014 1 staff (Horns has 2)"},
                     u"No parts selected (0 of 5 parts are ready)"},
         // A part without a name is named by its number, as source and in the verdicts.
-        VerdictCase{
-            "UnnamedPart",
-            u"Part 6",
-            true,
-            {u"Flute \u2014 ready", u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Part 6 has 1)",
-             u"Violin \u2014 ready", u"Viola \u2014 ready"},
-            u"No parts selected (4 of 5 parts are ready)"}),
+        VerdictCase{"UnnamedPart",
+                    u"Part 6",
+                    true,
+                    {u"Flute \u2014 ready: 1 page, 2 systems (now 3, 6)",
+                     u"Oboe \u2014 ready: 1 page, 2 systems (now 5, 8)",
+                     u"Horns \u2014 2 staves (Part 6 has 1)",
+                     u"Violin \u2014 ready: 1 page, 2 systems (now 4, 6)",
+                     u"Viola \u2014 ready: 1 page, 2 systems (now 2, 3)"},
+                    u"No parts selected (4 of 5 parts are ready)"}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return info.param.name; });
 
 TEST_F(CopyToPartsDialog, RestsWithSeveralRangesAndTheRowsThatFollowTheBox) {
@@ -382,7 +390,7 @@ TEST_F(CopyToPartsDialog, RestsWithSeveralRangesAndTheRowsThatFollowTheBox) {
       dialog.Rows(IDC_TARGET_LIST)[2],
       u"Violin \u2014 notes under Flute's multi-measure rests in measures 13\u201316, 21, 41");
   dialog.SetChecked(IDC_TARGET_RESTS, false);
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2], u"Violin \u2014 ready");
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[2], kViolinReady);
   dialog.SetChecked(IDC_TARGET_RESTS, true);
   EXPECT_EQ(
       dialog.Rows(IDC_TARGET_LIST)[2],
@@ -424,7 +432,7 @@ TEST_F(CopyToPartsDialog, ChangingTheSourceKeepsTheTargetsSelected) {
   ChooseTargets(dialog, {u"Viola", u"Part 6"});
   ChooseSource(dialog, u"Oboe");
   // Flute is now a target; Viola and Part 6 stay selected.
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[0], u"Flute \u2014 ready");
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[0], u"Flute \u2014 ready: 5 pages, 8 systems (now 3, 6)");
   EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{3, 4}));
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
 }
@@ -522,6 +530,79 @@ TEST_F(CopyToPartsDialog, APartThatStoppedBeingReadyIsNamedAndNotCounted) {
   EXPECT_NE(PartNow(2), PartBefore(2));
   EXPECT_EQ(PartNow(5), violaBefore);
   EXPECT_EQ(violaRow, u"Viola \u2014 notes under Flute's multi-measure rests in measure 14");
+}
+
+// Oboe and Viola get Flute's layout from a first copy. Judged again they
+// already have it: not ready, left alone by Select All, "Copy Layout" grey
+// while only they (and parts not ready) are selected, counted apart in the
+// status line, and a second copy with Part 6 writes Part 6 alone, names only
+// Part 6 in its undo step and says nothing of them.
+TEST_F(CopyToPartsDialog, PartsThatAlreadyHaveTheLayoutAreCountedApartAndLeftAsTheyAre) {
+  MessageBoxCatcher boxes;
+  BeepCounter beeps(Plugin().Handle());
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Viola"});
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  const SimPart oboe = PartNow(2);
+  const SimPart viola = PartNow(5);
+  ASSERT_NE(oboe, PartBefore(2));
+
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST),
+            (Rows{u"Oboe \u2014 already has Flute's layout", u"Horns \u2014 2 staves (Flute has 1)",
+                  kViolinUnderRests, u"Viola \u2014 already has Flute's layout", kPart6Ready}));
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"Copied Flute's layout onto 2 parts.");
+  Activate(dialog);
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON)) << "Oboe and Viola are still selected";
+
+  dialog.PressButton(IDC_SELECT_NONE);
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS),
+            u"No parts selected (1 of 5 parts are ready); 2 already have Flute's layout.");
+  dialog.PressButton(IDC_SELECT_ALL);
+  EXPECT_EQ(SelectedTargets(dialog), std::vector<int>{4});  // Part 6 alone
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"1 of 1 selected part is ready");
+
+  ChooseTargets(dialog, {u"Oboe", u"Violin", u"Viola"});
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS),
+            u"0 of 3 selected parts are ready; 2 already have Flute's layout.");
+  Activate(dialog);
+  EXPECT_FALSE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+  PressEnter(dialog);
+  EXPECT_EQ(beeps.Beeps(), std::vector<UINT>{MB_ICONEXCLAMATION});
+  ChooseTargets(dialog, {u"Oboe"});
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS),
+            u"0 of 1 selected part is ready; 1 already has Flute's layout.");
+
+  ChooseTargets(dialog, {u"Oboe", u"Viola", u"Part 6"});
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS),
+            u"1 of 3 selected parts is ready; 2 already have Flute's layout.");
+  Activate(dialog);
+  EXPECT_TRUE(dialog.IsItemEnabled(IDC_COPY_BUTTON));
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 2u);
+  EXPECT_EQ(Host().Edits().UndoStack()[1].name, u"Copy Layout (from Flute to 1 part)");
+  EXPECT_EQ(PartNow(2), oboe) << simhost::DescribeDifferences(oboe, PartNow(2));
+  EXPECT_EQ(PartNow(5), viola) << simhost::DescribeDifferences(viola, PartNow(5));
+  EXPECT_NE(PartNow(6), PartBefore(6));
+  EXPECT_TRUE(boxes.Boxes().empty()) << "no part was left out that a copy could have written";
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[4], u"Part 6 \u2014 already has Flute's layout");
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"Copied Flute's layout onto Part 6.");
+}
+
+// A source without a name is named by its number in the rows of the parts
+// that already have its layout.
+TEST_F(CopyToPartsDialog, AnUnnamedSourceIsNamedByItsNumberInTheRowsThatHaveItsLayout) {
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Part 6");
+  ChooseTargets(dialog, {u"Viola"});
+  dialog.PressButton(IDC_COPY_BUTTON);
+  ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[4], u"Viola \u2014 already has Part 6's layout");
+  dialog.PressButton(IDC_SELECT_NONE);
+  EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS),
+            u"No parts selected (3 of 5 parts are ready); 1 already has Part 6's layout.");
 }
 
 TEST_F(CopyToPartsDialog, OnePartIsNamedInTheSingular) {
@@ -715,9 +796,8 @@ TEST_F(CopyToPartsDialog, APartRemovedWhileOpenLeavesBothListsAtTheNextRefresh) 
         return dialog.Rows(IDC_SOURCE_LIST) == Rows{u"Flute", u"Oboe", u"Horns", u"Violin"};
       },
       kFollowTimeout));
-  EXPECT_EQ(
-      dialog.Rows(IDC_TARGET_LIST),
-      (Rows{u"Oboe \u2014 ready", u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests}));
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST),
+            (Rows{kOboeReady, u"Horns \u2014 2 staves (Flute has 1)", kViolinUnderRests}));
   EXPECT_EQ(dialog.SelectedRow(IDC_SOURCE_LIST), 0);
   EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{0, 2}));
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"1 of 2 selected parts is ready");
@@ -726,7 +806,7 @@ TEST_F(CopyToPartsDialog, APartRemovedWhileOpenLeavesBothListsAtTheNextRefresh) 
 TEST_F(CopyToPartsDialog, ReactivationJudgesADocumentEditedInTheHost) {
   DialogDriver dialog = OpenWith(Orchestra());
   ChooseSource(dialog, u"Flute");
-  ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[3], u"Viola \u2014 ready");
+  ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[3], kViolaReady);
   SetActiveWindow(HostWindow());
   // The person enters a note under Flute's rest in Viola's staff.
   DocumentBuilder edited = Orchestra();
@@ -750,7 +830,7 @@ TEST_F(CopyToPartsDialog, AnotherProgramInFrontJudgesNothingAgainUnlessTheHostWa
   ChooseTargets(dialog, {u"Oboe"});
   const Rows rows = dialog.Rows(IDC_TARGET_LIST);
   const std::u16string status = dialog.Text(IDC_TARGET_STATUS);
-  ASSERT_EQ(rows[3], u"Viola \u2014 ready");
+  ASSERT_EQ(rows[3], kViolaReady);
   Activate(dialog);
   MessagePump::RunPending();
   Log().Clear();
@@ -804,7 +884,7 @@ TEST_F(CopyToPartsDialog, PollingWithoutChangeRebuildsNothing) {
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
 }
 
-TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
+TEST_F(CopyToPartsDialog, RowsReadAnewKeepTheSelectionCaretAnchorAndScrollPosition) {
   DialogDriver dialog = OpenWith(ThirtyParts(1));
   ChooseTargets(dialog, {u"Part 25x", u"Part 30x"});
   HWND list = dialog.Item(IDC_TARGET_LIST);
@@ -814,9 +894,19 @@ TEST_F(CopyToPartsDialog, ARebuildKeepsTheSelectionAndTheScrollPosition) {
   ASSERT_EQ(dialog.Rows(IDC_TARGET_LIST)[28],
             u"Part 30x \u2014 notes under Part 1x's multi-measure rests in measure 6");
 
-  dialog.SetChecked(IDC_TARGET_RESTS, false);  // one row reads otherwise: a rebuild
-  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[28], u"Part 30x \u2014 ready");
+  // The caret and the anchor of a Shift+click on rows that are not selected
+  // (selecting a row moves both to it).
+  SendMessageW(list, LB_SETCARETINDEX, 25, TRUE);
+  SendMessageW(list, LB_SETANCHORINDEX, 24, 0);
+  SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+
+  // Every row reads anew while the judging starts over, each in its place.
+  dialog.SetChecked(IDC_TARGET_RESTS, false);
+  EXPECT_EQ(dialog.Rows(IDC_TARGET_LIST)[28],
+            u"Part 30x \u2014 ready: 0 pages, 0 systems (as now)");
   EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top);
+  EXPECT_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), 25);
+  EXPECT_EQ(SendMessageW(list, LB_GETANCHORINDEX, 0, 0), 24);
   EXPECT_EQ(SelectedTargets(dialog), (std::vector<int>{23, 28}));
   EXPECT_EQ(dialog.Text(IDC_TARGET_STATUS), u"2 of 2 selected parts are ready");
 }
@@ -856,16 +946,18 @@ INSTANTIATE_TEST_SUITE_P(
         // 8-bit rows cannot carry the dash: a hyphen stands in for it.
         HostCase{"BelowUnicodeHosts", 0x10FFFFFF, "FX_StartFinaleEdit",
                  u"Copy Layout (from Not available (due to a bug) to 3 parts)",
-                 u"Not available (due to a bug) - ready"},
+                 u"Not available (due to a bug) - ready: 3 pages, 6 systems (now 5, 8)"},
         HostCase{"NarrowPartNames", 0x12000000, "FX_StartFinaleEdit_UTF16",
-                 u"Copy Layout (from Flute to 3 parts)", u"Oboe - ready"},
+                 u"Copy Layout (from Flute to 3 parts)",
+                 u"Oboe - ready: 3 pages, 6 systems (now 5, 8)"},
         // The last host before UTF-16 names and the first with them.
         HostCase{"JustBeforeUnicodePartNames", 0x1203FFFF, "FX_StartFinaleEdit_UTF16",
-                 u"Copy Layout (from Flute to 3 parts)", u"Oboe - ready"},
+                 u"Copy Layout (from Flute to 3 parts)",
+                 u"Oboe - ready: 3 pages, 6 systems (now 5, 8)"},
         HostCase{"FirstWithUnicodePartNames", 0x12040000, "FX_StartFinaleEdit_UTF16",
-                 u"Copy Layout (from Fl\u00FBte to 3 parts)", u"Oboe \u2014 ready"},
+                 u"Copy Layout (from Fl\u00FBte to 3 parts)", kOboeReady},
         HostCase{"UnicodePartNames", 0x12050000, "FX_StartFinaleEdit_UTF16",
-                 u"Copy Layout (from Fl\u00FBte to 3 parts)", u"Oboe \u2014 ready"}),
+                 u"Copy Layout (from Fl\u00FBte to 3 parts)", kOboeReady}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"ThePartShown", 2, IDC_SOURCE_LIST, 1, u"Renamed", u"Current part: Renamed"},
         // Rows of the several-parts dialog's targets: every part but the
         // score and the source, part 1.
-        RenameCase{"ATarget", 15, IDC_TARGET_LIST, 13, u"Renamed \u2014 ready",
-                   u"Current part: Part 2x"},
+        RenameCase{"ATarget", 15, IDC_TARGET_LIST, 13,
+                   u"Renamed \u2014 ready: 0 pages, 0 systems (as now)", u"Current part: Part 2x"},
         RenameCase{"TheSourceInEveryVerdict", 1, IDC_TARGET_LIST, 28,
                    u"Part 30x \u2014 notes under Renamed's multi-measure rests in measure 6",
                    u"Current part: Part 2x"}),

@@ -56,16 +56,24 @@ TEST_F(IdlePoll, APollOfEitherDialogMakesAtMostFiveThousandHostCalls) {
   EXPECT_LE(most[0], kPollBudget) << "the copy dialog";
   EXPECT_LE(most[1], kPollBudget) << "the several-parts dialog";
 
-  // The last part renamed: the copy dialog reads the new name. (The
-  // several-parts dialog is closed: its lists are timed elsewhere.)
+  // The last part renamed: the copy dialog reads the new name within the
+  // polls that a look at every part takes, a slice of the chain at a time.
+  // The polls are sent one by one, so that how soon they come does not
+  // matter. (The several-parts dialog is closed: its lists are timed
+  // elsewhere.)
   several_.PressButton(IDC_CLOSE_BUTTON);
   Host().Documents().Current().FindPart(kParts)->name16 = u"Renamed";
-  EXPECT_TRUE(MessagePump::RunUntil(
-      [&] {
-        const std::vector<std::u16string> rows = copy_.Rows(IDC_PART_LIST);
-        return !rows.empty() && rows.back() == u"Renamed";
-      },
-      kFollowTimeout));
+  const auto lastRowRenamed = [&] {
+    const std::vector<std::u16string> rows = copy_.Rows(IDC_PART_LIST);
+    return !rows.empty() && rows.back() == u"Renamed";
+  };
+  int polls = 0;
+  while (!lastRowRenamed() && polls < 8) {
+    SendMessageW(copy_.Window(), WM_TIMER, kCopyDialogPollTimer, 0);
+    ++polls;
+  }
+  EXPECT_TRUE(lastRowRenamed());
+  EXPECT_LE(polls, 4) << "polls until the rename was seen";
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // points in orders no host should use, two hundred openings and closings of
 // the dialog, a hundred loads and unloads of the whole plug-in, and ten
 // thousand timer ticks. What is counted before and after: windows of the
-// process (children included; the plug-in imports nothing from GDI32 and no
-// USER32 function that makes objects of its own, so its USER and GDI objects
-// are those of the dialog windows), threads, timer messages, busy heap blocks,
-// frames outstanding at the host and edits left open.
+// process (children included; the plug-in makes no GDI object, it only
+// measures text in a window's own font, and the only windows it makes are its
+// boxes, gone when they return, so its USER and GDI objects are those of the
+// dialog windows), threads, timer messages, busy heap blocks, frames
+// outstanding at the host and edits left open.
 #include <gtest/gtest.h>
 #include <windows.h>
 

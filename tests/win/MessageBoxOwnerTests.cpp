@@ -82,9 +82,12 @@ TEST_P(BoxOwners, TheBoxBelongsToItsDialogAndClosingItReturnsThere) {
   EXPECT_FALSE(box.ownerEnabled) << "the dialog could be used while its box was open";
   EXPECT_EQ(box.activeAfter, dialog.Window());
   // When the plug-in has finished with the box: the dialog active, the focus
-  // where it was.
+  // where it was, unless the copy left nothing to copy there: a grey "Copy
+  // Layout" hands it to the list of parts to copy to.
   EXPECT_EQ(GetActiveWindow(), dialog.Window());
-  EXPECT_EQ(GetFocus(), focus);
+  EXPECT_EQ(GetFocus(), IsWindowEnabled(focus) || row.dialog == Dialog::Copy
+                            ? focus
+                            : dialog.Item(IDC_TARGET_LIST));
   EXPECT_TRUE(dialog.IsEnabled());
   EXPECT_TRUE(IsWindowEnabled(HostWindow()));
 }
@@ -171,10 +174,13 @@ TEST_F(MessageBoxes, AHiddenDialogsBoxGoesToAVisibleDialogOrElseTheHost) {
   MessageBoxCatcher boxes;
   DialogDriver dialog = Prepare(row);
   ShowWindow(dialog.Window(), SW_HIDE);
+  // Each copy is undone in the host, and the dialog judges again when the
+  // person comes back from there: Oboe is ready again.
   auto copy = [&] {
     SendMessageW(dialog.Window(), WM_COMMAND, MAKEWPARAM(IDC_COPY_BUTTON, BN_CLICKED),
                  reinterpret_cast<LPARAM>(dialog.Item(IDC_COPY_BUTTON)));
     ASSERT_TRUE(Host().Edits().Undo());
+    BackFromTheHost(dialog);
   };
   copy();
   ShowWindow(copy_.Window(), SW_HIDE);

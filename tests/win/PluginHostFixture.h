@@ -99,6 +99,16 @@ class PluginHostFixture : public PluginFixture {
 
   static uint16_t HostCurrentPart() { return Host().Documents().CurrentPartID(); }
 
+  // The person goes on to the host's window, where the document may change
+  // (an undo, say), and comes back to the dialog, as Windows tells the
+  // dialog of it: the several-parts dialog judges its parts again. The
+  // display's activation is not moved, so no other program takes it.
+  static void BackFromTheHost(const simhost::DialogDriver& dialog) {
+    SendMessageW(dialog.Window(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(HostWindow()));
+    SendMessageW(dialog.Window(), WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(HostWindow()));
+    simhost::MessagePump::RunPending();
+  }
+
   // Host calls of one function on one dialog item (the item ID is the second slot).
   static size_t CallsOnItem(const std::string& function, int controlID) {
     size_t count = 0;
