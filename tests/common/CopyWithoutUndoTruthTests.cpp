@@ -349,3 +349,78 @@ TEST_F(WithoutUndo, TheSeveralPartsCopySaysWhichPartsItWroteWhereverItStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy whose question "Copy Without Undo?" sees the source deleted while
+// it is open, and is then answered.
+template <typename Handler>
+class SourceGoneWhileAsked : public Handler {
+ public:
+  using Handler::Handler;
+  bool ProceedWithoutUndo() override {
+    std::vector<SimPart>& parts = simhost::SimHost::Get().Documents().Current().parts;
+    for (auto part = parts.begin(); part != parts.end(); ++part)
+      if (part->id == kSource) {
+        parts.erase(part);
+        break;
+      }
+    return answer;
+  }
+  bool answer = true;
+};
+
+class SourceDeletedWhileAsked : public HostTestFixture,
+                                public ::testing::WithParamInterface<bool> {};
+
+// Read in the source's place, the part shown would get its own layout back:
+// each copy finds the source gone, writes nothing, and says so.
+TEST_P(SourceDeletedWhileAsked, NeitherCopyWritesAndBothSayTheSourceIsGone) {
+  const bool yes = GetParam();
+  for (bool several : {false, true}) {
+    SCOPED_TRACE(several ? "several parts" : "one part");
+    Host().Reset();
+    Host().Documents().Open(Quartet());
+    SimDocument expected = Quartet();
+    expected.parts.erase(expected.parts.begin() + 1);  // Flute, after the score
+    ASSERT_EQ(Quartet().parts[1].id, kSource);
+    const copytest::LoadedParts parts;
+    FCString name;
+    name.SetCString("Copy Layout ( from Flute)");
+    Host().Edits().RefuseNextStart();
+    Log().Clear();
+    FCUndoBlock block;
+    bool result = false;
+    bool gone = false;
+    bool declined = false;
+    if (several) {
+      SourceGoneWhileAsked<FCCopyToPartsBlockHandler> handler(parts.Find(kSource), true);
+      handler.answer = yes;
+      for (uint16_t id : kDestinations) handler.AddDestination(parts.Find(id));
+      result = block.Run(&handler, &name);
+      gone = handler.sourceUnavailable;
+      declined = handler.declined;
+    } else {
+      SourceGoneWhileAsked<FCCopyPartBlockHandler> handler(parts.Find(kSource), true);
+      handler.answer = yes;
+      result = block.Run(&handler, &name);
+      gone = handler.sourceUnavailable;
+      declined = handler.declined;
+    }
+    EXPECT_FALSE(result);
+    EXPECT_EQ(gone, yes);
+    EXPECT_EQ(declined, !yes);
+    EXPECT_EQ(
+        Log().Count("FX_SaveEData") + Log().Count("FX_CreateEData") + Log().Count("FX_DeleteEData"),
+        0u);
+    EXPECT_EQ(Host().Documents().Current(), expected)
+        << simhost::DescribeDifferences(expected, Host().Documents().Current());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SourceDeletedWhileAsked, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Yes" : "No";
+                         });
+
+}  // namespace
