@@ -179,9 +179,19 @@ TEST_F(Trace, PollsAtRestAreCountedNotWritten) {
     ShiftHeld shift;
     copy_ = Invoke();
   }
-  MessagePump::RunFor(300);
-  const size_t atRest = ReadTrace().size();
-  MessagePump::RunFor(1000);
+  // At rest once the trace stops growing: on a loaded machine the first
+  // polls may come late.
+  size_t atRest = ReadTrace().size();
+  for (int wait = 0; wait < 20; ++wait) {
+    MessagePump::RunFor(300);
+    const size_t now = ReadTrace().size();
+    if (now == atRest) break;
+    atRest = now;
+  }
+  // Five polls at least, however long the machine takes to give them.
+  const size_t asked = Log().Count("FX_GetCurrentPartID");
+  for (int wait = 0; wait < 100 && Log().Count("FX_GetCurrentPartID") < asked + 5; ++wait)
+    MessagePump::RunFor(200);
   EXPECT_EQ(ReadTrace().size(), atRest);
   SelectNamed(copy_, IDC_PART_LIST, u"Flute");
   copy_.PressButton(IDC_COPY_BUTTON);
