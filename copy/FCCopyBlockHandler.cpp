@@ -15,6 +15,8 @@ bool __FCCopyBlockHandler::AskBeforeCopy() {
   sourceUnavailable = false;
   undoable = GetUndoBlock() != nullptr;
   if (undoable) return true;
+  // Ended already, in a host call before the question: nothing is asked.
+  if (SessionEnding()) return false;
   asked = true;
   // The question's loop may have seen the session end.
   if (ProceedWithoutUndo() && !SessionEnding()) return true;

@@ -58,7 +58,8 @@ class __FCCopyBlockHandler : public __FCUndoBlockHandler {
 
   // The first step of Execute: clears declined, undoable, asked,
   // unexpectedAnswer and sourceUnavailable, then, without an open edit,
-  // asks. False when the user declined.
+  // asks. False when the user declined, and, without asking, when the
+  // session is ending.
   bool AskBeforeCopy();
   // Sets unexpectedAnswer, message and title; false, for Execute to answer.
   bool StopAtUnexpectedAnswer();
