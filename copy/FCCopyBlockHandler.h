@@ -45,6 +45,10 @@ class __FCCopyBlockHandler : public __FCUndoBlockHandler {
   // was at: Execute answers false, so that the block cancels the edit.
   // `message` and `title` then hold the error box to show.
   bool unexpectedAnswer = false;
+  // After the question the source was no longer in the host's current
+  // document: nothing was read or written, and the dialogs say that the
+  // source's layout could not be read.
+  bool sourceUnavailable = false;
   FCString message;  // after a refusal: the text for the user
   FCString title;    // after a refusal: the title of the message
 
@@ -52,10 +56,13 @@ class __FCCopyBlockHandler : public __FCUndoBlockHandler {
   // The part is not owned and must outlive the handler.
   __FCCopyBlockHandler(FCPart* sourcePart, bool copyMultiMeasureRests);
 
-  // The first step of Execute: clears declined, undoable, asked and
-  // unexpectedAnswer, then, without an open edit, asks. False when the user
-  // declined.
+  // The first step of Execute: clears declined, undoable, asked,
+  // unexpectedAnswer and sourceUnavailable, then, without an open edit,
+  // asks. False when the user declined, and, without asking, when the
+  // session is ending.
   bool AskBeforeCopy();
   // Sets unexpectedAnswer, message and title; false, for Execute to answer.
   bool StopAtUnexpectedAnswer();
+  // The session the copy runs in is ending (copy/FCCopySession.h).
+  bool SessionEnding() const;
 };

@@ -11,7 +11,7 @@ FCCopyPartBlockHandler::FCCopyPartBlockHandler(FCPart* sourcePart, bool copyMult
     : __FCCopyBlockHandler(sourcePart, copyMultiMeasureRests) {}
 
 bool FCCopyPartBlockHandler::Execute() {
-  refused.Clear();
+  refused.Plan(copyMultiMeasureRests);
   if (!AskBeforeCopy()) return false;
   // The question's loop lets the host show another part or document: the
   // layout is not written into a part the user did not choose.
@@ -22,7 +22,16 @@ bool FCCopyPartBlockHandler::Execute() {
   }
 
   FCPartLayout layout;
-  layout.Read(sourcePart, copyMultiMeasureRests);
+  if (!asked) {
+    layout.Read(sourcePart, copyMultiMeasureRests);
+  } else if (!layout.ReadSwitched(sourcePart, copyMultiMeasureRests, false)) {
+    // The loop may also have taken the source away: read in its place, the
+    // part shown would get its own layout back.
+    sourceUnavailable = true;
+    return false;
+  }
+  // Ended while the source was read: the part shown is not taken up.
+  if (SessionEnding()) return false;
   // Check that the part shown now can take the layout.
   const hostbridge::AnswerWatch watch;
   FCSystemStaves destinationStaves;
@@ -37,7 +46,9 @@ bool FCCopyPartBlockHandler::Execute() {
     return false;
   }
   if (!layout.WriteInto(refused)) return StopAtUnexpectedAnswer();
-  return true;
+  // A part taken up is written to its end; ended meanwhile, the block
+  // cancels what an open edit holds of it.
+  return !(undoable && SessionEnding());
 }
 
 bool FCCopyPartBlockHandler::ShowsDestination() const {

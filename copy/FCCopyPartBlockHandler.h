@@ -19,16 +19,20 @@ class FCCopyPartBlockHandler : public __FCCopyBlockHandler {
   // True when the layout was written (also when the host refused single
   // saves, which `refused` then names); false when a check refused the copy,
   // with message and title set, when the part shown is no longer the
-  // destination after the question, when the host answered in a way the copy
-  // cannot use (unexpectedAnswer; nothing written), or when the copy was
-  // declined.
+  // destination after the question, or the source no longer in the document
+  // (sourceUnavailable), when the host answered in a way the copy cannot use
+  // (unexpectedAnswer; nothing written), when the copy was declined, or when
+  // the session ended (copy/FCCopySession.h: before the part shown is judged,
+  // or, with an open edit, at any point). `refused` tells how far the write
+  // got, also when an exception left it.
   bool Execute() override;
 
   // The part the copy is meant for, as the dialog named it when the user
   // pressed (not owned; null: whatever part is shown). When the question was
   // asked, the host must still show it, in its document, afterwards.
   FCPart* destinationPart = nullptr;
-  // After a true result: what the host did not accept; empty when it took all.
+  // After a true result: what the host did not accept; empty when it took
+  // all. After any run: how far each step of the write got.
   FCCopyRefusals refused;
 
  private:

@@ -36,14 +36,16 @@ bool FCCopyToPartsBlockHandler::Execute() {
   for (Destination& destination : destinations) {
     if (destination.leftOut) continue;
     destination.verdict = FCPartVerdict();
-    destination.refused.Clear();
+    destination.refused.Plan(copyMultiMeasureRests);
     destination.written = false;
+    destination.reached = false;
     taken.push_back(&destination);
   }
   if (sourcePart == nullptr) return false;
   if (!AskBeforeCopy()) return false;
   FCPartLayout layout;
   if (!layout.ReadSwitched(sourcePart, copyMultiMeasureRests, false)) {
+    sourceUnavailable = true;
     for (Destination* destination : taken) destination->verdict.kind = FCPartVerdict::kUnavailable;
     return false;
   }
@@ -55,14 +57,10 @@ bool FCCopyToPartsBlockHandler::Execute() {
   const int32_t count = static_cast<int32_t>(taken.size());
   for (int32_t index = 0; index < count; ++index) {
     Destination& destination = *taken[static_cast<size_t>(index)];
-    if (!ContinueWith(*destination.part, index, count) &&
-        (GetUndoBlock() != nullptr || GetWrittenCount() == 0)) {
-      // The block cancels the edit, and with it every part written so far.
-      cancelled = true;
-      miscounted = false;
-      for (Destination& written : destinations) written.written = false;
-      return false;
-    }
+    // An ended session, or the person, stops the copy before the next part;
+    // a part begun is finished. Ended, nothing more is asked.
+    if (SessionEnding() || !ContinueWith(*destination.part, index, count)) return StopBefore();
+    destination.reached = true;
     // Once the edit's name is known to be untrue, the rest is only judged.
     bool wentBack = true;
     destination.written = JudgeAndWrite(layout, destination, !miscounted, &wentBack);
@@ -75,7 +73,20 @@ bool FCCopyToPartsBlockHandler::Execute() {
     for (Destination& written : destinations) written.written = false;
     return false;
   }
+  // Ended while the last part was written: the block cancels the edit.
+  if (SessionEnding() && GetUndoBlock() != nullptr) return StopBefore();
   return GetWrittenCount() > 0;
+}
+
+bool FCCopyToPartsBlockHandler::StopBefore() {
+  cancelled = true;
+  miscounted = false;
+  // Without an open edit nothing takes back the parts written before: they
+  // stay, and the copy stands for them.
+  if (GetUndoBlock() == nullptr && GetWrittenCount() > 0) return true;
+  // The block cancels the edit, and with it every part written so far.
+  for (Destination& destination : destinations) destination.written = false;
+  return false;
 }
 
 bool FCCopyToPartsBlockHandler::JudgeAndWrite(FCPartLayout& layout, Destination& destination,
@@ -173,6 +184,13 @@ int32_t FCCopyToPartsBlockHandler::GetWrittenCount() const {
   for (const Destination& destination : destinations)
     if (destination.written) ++written;
   return written;
+}
+
+int32_t FCCopyToPartsBlockHandler::GetChangedCount() const {
+  int32_t changed = 0;
+  for (const Destination& destination : destinations)
+    if (destination.written || destination.refused.WroteAnything()) ++changed;
+  return changed;
 }
 
 int32_t FCCopyToPartsBlockHandler::GetAlreadyCount() const {

@@ -19,11 +19,13 @@ constexpr uint16_t kLayoutFlag = 0x800;
 // the measures from a staff system's first one to find its end.
 constexpr int32_t kMeasuresPerStep = 64;
 
-// Deletes the records from the last one down to index `keep`.
-void DeleteBeyond(__FCCollectionData& records, int32_t keep) {
+// Deletes the records from the last one down to index `keep`; those the
+// host keeps are noted as refusals of the kind.
+void DeleteBeyond(__FCCollectionData& records, int32_t keep, FCCopyRefusals& refused,
+                  FCCopyRefusals::Kind kind) {
   for (int32_t index = records.GetCount() - 1; index >= keep; --index) {
     __FCOther* record = dynamic_cast<__FCOther*>(records.GetItemAt(index));
-    if (record != nullptr) record->DeleteData();
+    if (record != nullptr) refused.Delete(kind, *record);
   }
 }
 
@@ -344,20 +346,25 @@ void FCPartLayout::WriteInto(FCLayoutComparison& part, FCCopyRefusals& refused) 
 }
 
 void FCPartLayout::WritePages(__FCCollectionData& partPages, FCCopyRefusals& refused) {
-  DeleteBeyond(partPages, pages.GetCount());
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kPagesStep);
+  DeleteBeyond(partPages, pages.GetCount(), refused, FCCopyRefusals::kPagesNotRemoved);
   refused.AddFrom(FCCopyRefusals::kPages, pages, pages.SaveAllUntilRefused());
+  step.Done();
 }
 
 void FCPartLayout::WriteRests(FCMultiMeasureRests& partRests, FCCopyRefusals& refused) {
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kRestsStep);
   for (int32_t index = 0; index < partRests.GetCount(); ++index) {
     FCMultiMeasureRest* rest = partRests.GetItemAt(index);
-    if (rest != nullptr) rest->DeleteData();
+    if (rest != nullptr) refused.Delete(FCCopyRefusals::kMultiMeasureRestsNotRemoved, *rest);
   }
   refused.AddFrom(FCCopyRefusals::kMultiMeasureRests, multiMeasureRests,
                   multiMeasureRests.SaveAllUntilRefused());
+  step.Done();
 }
 
 void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefusals& refused) {
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kMeasuresStep);
   for (int32_t index = 0; index < measures.GetCount(); ++index) {
     const FCMeasure* source = measures.GetItemAt(index);
     if (source == nullptr) continue;
@@ -375,11 +382,14 @@ void FCPartLayout::WriteMeasures(const std::vector<FCMeasure*>& kept, FCCopyRefu
     if (!destination->Save() && destination->IsLoaded())
       refused.Add(FCCopyRefusals::kMeasures, number);
   }
+  step.Done();
 }
 
 void FCPartLayout::WriteSystems(__FCCollectionData& partSystems, FCCopyRefusals& refused) {
-  DeleteBeyond(partSystems, systems.GetCount());
+  FCCopyRefusals::StepScope step(refused, FCCopyRefusals::kSystemsStep);
+  DeleteBeyond(partSystems, systems.GetCount(), refused, FCCopyRefusals::kStaffSystemsNotRemoved);
   refused.AddFrom(FCCopyRefusals::kStaffSystems, systems, systems.SaveAllUntilRefused());
   refused.AddFrom(FCCopyRefusals::kFreezeRecords, freezeSystems,
                   freezeSystems.SaveAllUntilRefused());
+  step.Done();
 }

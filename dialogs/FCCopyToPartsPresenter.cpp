@@ -41,6 +41,19 @@ std::u16string Described(const FCPartVerdict& verdict, const std::u16string& sou
   return UnitsOf(described);
 }
 
+// The row of the box after a copy that stopped part-way: what became of the part.
+std::u16string StoppedRow(const FCCopyToPartsPresenter::CopiedPart& part,
+                          const std::u16string& sourceName) {
+  if (part.written && part.refused.empty())
+    return FormatText(FCText::kStoppedRowCopied, {part.name});
+  if (part.written) return FormatText(FCText::kStoppedRowCopiedExcept, {part.name, part.refused});
+  if (part.partlyWritten)
+    return FormatText(FCText::kStoppedRowPartlyCopied, {part.name, part.steps});
+  if (part.reached && !part.verdict.IsReady())
+    return FCCopyToPartsPresenter::VerdictLine(part.name, sourceName, part.verdict);
+  return FormatText(FCText::kStoppedRowNotCopied, {part.name});
+}
+
 // "…; 2 already have Flute's layout." after the status line, when any does.
 std::u16string WithAlreadyLaidOut(const std::u16string& line, int32_t already,
                                   const std::u16string& sourceName) {
@@ -48,13 +61,6 @@ std::u16string WithAlreadyLaidOut(const std::u16string& line, int32_t already,
   return FormatText(FCText::kStatusAndAlreadyLaidOut,
                     {line, FormatPlural(FCPluralText::kAlreadyHaveLayout, already,
                                         {DecimalText(already), sourceName})});
-}
-
-// Lines of their own, each after a line break.
-std::u16string OnLinesOfTheirOwn(const std::vector<std::u16string>& lines) {
-  std::u16string text;
-  for (const std::u16string& line : lines) text += u"\n" + line;
-  return text;
 }
 
 }  // namespace
@@ -134,14 +140,19 @@ std::u16string FCCopyToPartsPresenter::CancelledNote() { return TextOf(FCText::k
 
 FCCopyToPartsPresenter::CopyOutcome FCCopyToPartsPresenter::OutcomeOf(
     const std::u16string& sourceName, const FCCopyToPartsBlockHandler& handler, bool written,
-    const std::vector<std::u16string>& notReadyBefore) {
+    const std::vector<std::u16string>& notReadyBefore, bool outOfMemory) {
   CopyOutcome outcome;
   outcome.sourceName = sourceName;
   outcome.written = written;
   outcome.undoable = handler.undoable;
   outcome.writtenCount = handler.GetWrittenCount();
   outcome.notReadyBefore = notReadyBefore;
-  FCString refused;
+  outcome.unexpectedAnswer = handler.unexpectedAnswer;
+  outcome.message = UnitsOf(handler.message);
+  outcome.title = UnitsOf(handler.title);
+  outcome.sourceUnavailable = handler.sourceUnavailable;
+  bool changed = false;
+  FCString text;
   for (int32_t index = 0; index < handler.GetDestinationCount(); ++index) {
     const FCCopyToPartsBlockHandler::Destination* destination = handler.GetDestination(index);
     if (destination == nullptr || destination->part == nullptr) continue;
@@ -149,14 +160,45 @@ FCCopyToPartsPresenter::CopyOutcome FCCopyToPartsPresenter::OutcomeOf(
     part.name = NameOf(*destination->part);
     part.verdict = destination->verdict;
     part.written = destination->written;
-    destination->refused.Describe(refused);
-    part.refused = UnitsOf(refused);
+    destination->refused.Describe(text);
+    part.refused = UnitsOf(text);
+    part.reached = destination->reached;
+    // A host edit takes back whatever a copy that did not finish wrote.
+    part.partlyWritten = !part.written && !handler.undoable && destination->refused.WroteAnything();
+    if (part.partlyWritten) {
+      destination->refused.DescribeProgress(text);
+      part.steps = UnitsOf(text);
+    }
+    changed = changed || part.written || part.partlyWritten;
     outcome.parts.push_back(part);
+  }
+  // Stopped before its end: by an allocation, an unexpected answer or Esc.
+  if (!handler.undoable && changed &&
+      (outOfMemory || handler.unexpectedAnswer || handler.cancelled)) {
+    outcome.stoppedPartWay = true;
+    outcome.stop = outOfMemory                ? kStoppedOutOfMemory
+                   : handler.unexpectedAnswer ? kStoppedByUnexpectedAnswer
+                                              : kStoppedByEsc;
   }
   return outcome;
 }
 
 std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOutcome& outcome) {
+  if (outcome.stoppedPartWay) {
+    // Every part, with what became of it: nothing of it can be undone.
+    std::vector<std::u16string> rows;
+    for (const CopiedPart& part : outcome.parts)
+      rows.push_back(StoppedRow(part, outcome.sourceName));
+    rows.insert(rows.end(), outcome.notReadyBefore.begin(), outcome.notReadyBefore.end());
+    return {Box{
+        Box::kWarning, TextOf(FCText::kPartlyCopiedCaption),
+        FormatText(FCText::kSeveralPartsStopped, {WhyStopped(outcome.stop, outcome.sourceName)}),
+        rows}};
+  }
+  if (outcome.sourceUnavailable) return {SourceUnreadable(outcome.sourceName)};
+  if (outcome.unexpectedAnswer && !outcome.written)
+    return {Box{Box::kError, outcome.title, outcome.message}};
+
   std::vector<std::u16string> refusals;
   std::vector<std::u16string> notReady = outcome.notReadyBefore;
   bool alreadyLaidOut = false;
@@ -170,9 +212,15 @@ std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOu
   }
 
   std::vector<Box> boxes;
-  if (!refusals.empty())
-    boxes.push_back(PartlyCopied(outcome.sourceName, OnLinesOfTheirOwn(refusals), true,
-                                 outcome.writtenCount, outcome.undoable));
+  if (!refusals.empty()) {
+    // The parts in a list of the box's: there may be more than a screen holds.
+    const std::u16string undo =
+        outcome.undoable ? FormatPlural(FCPluralText::kUndoRestores, outcome.writtenCount)
+                         : std::u16string(TextOf(FCText::kCannotBeUndone));
+    boxes.push_back(Box{Box::kWarning, TextOf(FCText::kPartlyCopiedCaption),
+                        FormatText(FCText::kPartlyCopiedSeveralParts, {outcome.sourceName, undo}),
+                        refusals});
+  }
   if (!notReady.empty()) {
     // The parts in a list of the box's: there may be more than a screen holds.
     const int32_t count = static_cast<int32_t>(notReady.size());
@@ -183,10 +231,20 @@ std::vector<FCCopyPresenter::Box> FCCopyToPartsPresenter::CopyBoxes(const CopyOu
                                     : FormatText(FCText::kNothingReady, {outcome.sourceName});
     boxes.push_back(Box{Box::kWarning, TextOf(FCText::kNotCopiedCaption), text, notReady});
   } else if (!outcome.written && !alreadyLaidOut) {
-    boxes.push_back(Box{Box::kError, TextOf(FCText::kCantCopyCaption),
-                        FormatText(FCText::kSourceUnreadable, {outcome.sourceName})});
+    boxes.push_back(SourceUnreadable(outcome.sourceName));
   }
   return boxes;
+}
+
+std::u16string FCCopyToPartsPresenter::StoppedReport(const CopyOutcome& outcome) {
+  int32_t changed = 0;
+  std::u16string onlyPart;
+  for (const CopiedPart& part : outcome.parts)
+    if (part.written || part.partlyWritten) {
+      ++changed;
+      onlyPart = part.name;
+    }
+  return CopyReport(outcome.sourceName, false, changed, onlyPart);
 }
 
 std::u16string FCCopyToPartsPresenter::AsListRow(std::u16string text) {

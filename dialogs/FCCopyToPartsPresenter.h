@@ -87,6 +87,10 @@ class FCCopyToPartsPresenter : public FCCopyPresenter {
     FCPartVerdict verdict;  // as the copy judged it
     bool written = false;
     std::u16string refused;  // what the host did not accept of a written part
+    bool reached = false;    // the copy took the part up
+    // Not written whole, but changed: how far each step of its write got.
+    bool partlyWritten = false;
+    std::u16string steps;
   };
   // What a copy did, for the boxes after it.
   struct CopyOutcome {
@@ -97,16 +101,33 @@ class FCCopyToPartsPresenter : public FCCopyPresenter {
     // Selected parts left out before the copy as not ready: their verdict lines.
     std::vector<std::u16string> notReadyBefore;
     std::vector<CopiedPart> parts;
+    // The host answered in a way the copy cannot use: the handler's box.
+    bool unexpectedAnswer = false;
+    std::u16string message = {};
+    std::u16string title = {};
+    // The source was not in the document when the copy began.
+    bool sourceUnavailable = false;
+    // Without an open edit, the copy stopped after it had changed parts,
+    // which stay changed; why it stopped.
+    bool stoppedPartWay = false;
+    Stop stop = kStoppedByEsc;
   };
   // What the copy's handler did with each destination (their names read
-  // from the host), the copy having written parts or not.
+  // from the host), the copy having written parts or not; `outOfMemory`: an
+  // allocation failed and the copy stopped there.
   static CopyOutcome OutcomeOf(const std::u16string& sourceName,
                                const FCCopyToPartsBlockHandler& handler, bool written,
-                               const std::vector<std::u16string>& notReadyBefore);
+                               const std::vector<std::u16string>& notReadyBefore,
+                               bool outOfMemory = false);
   // The boxes after a copy, in the order they are shown: what the host did
   // not accept, then the parts not copied (or that the source could not be
-  // read); none when everything was copied.
+  // read); none when everything was copied. A copy that met an unexpected
+  // answer and wrote nothing shows only the handler's box; one that stopped
+  // part-way without undo only the box that says what it changed.
   static std::vector<Box> CopyBoxes(const CopyOutcome& outcome);
+  // The status line's report of a copy that stopped part-way: "Partly
+  // copied Flute's layout onto Oboe." for the parts it changed.
+  static std::u16string StoppedReport(const CopyOutcome& outcome);
 
   // On hosts that take 8-bit list rows the dashes and the ellipsis cannot
   // be shown: they read as hyphens and three dots there.

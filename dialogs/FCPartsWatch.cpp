@@ -75,10 +75,13 @@ bool FCPartsWatch::Unchanged(const Watched& watched) const {
   return FX_GetNextPartID(watched.id) == watched.next;
 }
 
-// FCParts::LoadAll stops at no next part, at a part named as its own next,
-// and at the first part whose record does not load.
+// FCParts::LoadAll stops at no next part, at a part it met before (the
+// score, where the chain starts, among them), and at the first part whose
+// record does not load.
 bool FCPartsWatch::EndsAsBefore() const {
-  if (end == 0xFFFF || (!parts.empty() && end == parts.back().id)) return true;
+  if (end == 0xFFFF || end == 0) return true;
+  for (const Watched& watched : parts)
+    if (watched.id == end) return true;
   FCPart part(end, document);
   return !part.Load(end);
 }

@@ -92,6 +92,11 @@ void NoteUnexpectedAnswer();
 // Answers noted since the plug-in was loaded (modulo 2^32).
 uint32_t UnexpectedAnswerCount();
 
+// Record saves, creations and deletions that the host accepted (answered
+// non-zero) since the plug-in was loaded (modulo 2^32): two readings tell
+// whether the work between them changed a record.
+uint32_t AcceptedWriteCount();
+
 // Tells whether an unexpected answer was noted since the watch was made.
 class AnswerWatch {
  public:

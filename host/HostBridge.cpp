@@ -97,6 +97,14 @@ int32_t editNestingCount = 0;
 uint32_t hostCallCount = 0;
 // Answers the plug-in could not use; wraps round after 2^32.
 uint32_t unexpectedAnswerCount = 0;
+// Record writes the host accepted; wraps round after 2^32.
+uint32_t acceptedWriteCount = 0;
+
+// A write's answer, counted when the host accepted it.
+int16_t Written(int16_t answer) {
+  if (answer != 0) ++acceptedWriteCount;
+  return answer;
+}
 
 const char kOneSpace[] = " ";
 
@@ -167,20 +175,20 @@ int16_t FX_SaveEData(uint32_t tag, void* address, const void* data, int32_t size
                      uint32_t dataVersion) {
   Fn5 host = Find<Fn5>(kSaveEData);
   if (host == nullptr) return 0;
-  return Signed16(host(tag, Slot(address), Slot(data), Slot(size), dataVersion));
+  return Written(Signed16(host(tag, Slot(address), Slot(data), Slot(size), dataVersion)));
 }
 
 int16_t FX_CreateEData(uint32_t tag, void* address, const void* data, int32_t size,
                        uint32_t dataVersion) {
   Fn5 host = Find<Fn5>(kCreateEData);
   if (host == nullptr) return 0;
-  return Signed16(host(tag, Slot(address), Slot(data), Slot(size), dataVersion));
+  return Written(Signed16(host(tag, Slot(address), Slot(data), Slot(size), dataVersion)));
 }
 
 int16_t FX_DeleteEData(uint32_t tag, void* address, uint32_t dataVersion) {
   Fn3 host = Find<Fn3>(kDeleteEData);
   if (host == nullptr) return 0;
-  return Signed16(host(tag, Slot(address), dataVersion));
+  return Written(Signed16(host(tag, Slot(address), dataVersion)));
 }
 
 int16_t FX_NextEData(uint32_t tag, void* address, uint32_t zero1, uint32_t zero2,
@@ -398,6 +406,8 @@ uint32_t CallCount() { return hostCallCount; }
 void NoteUnexpectedAnswer() { ++unexpectedAnswerCount; }
 
 uint32_t UnexpectedAnswerCount() { return unexpectedAnswerCount; }
+
+uint32_t AcceptedWriteCount() { return acceptedWriteCount; }
 
 void ResetForTesting() {
   for (HostFunction& function : hostFunctions) {

@@ -452,7 +452,8 @@ FARPROC StandIn() {
 template <size_t... I>
 FARPROC StandInAt(size_t place, std::index_sequence<I...>) {
   FARPROC found = nullptr;
-  ((place == I ? (found = StandIn<I>(), true) : false) || ...);
+  // The fold stops at the place; its value is not needed.
+  static_cast<void>(((place == I ? (found = StandIn<I>(), true) : false) || ...));
   return found;
 }
 

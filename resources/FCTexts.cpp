@@ -51,9 +51,32 @@ constexpr TextEntry kTexts[] = {
      u"The host did not accept all of the layout of '{1}'. Not copied: {2}.\n\nThe rest of the "
      u"layout was copied. {3}"},
     {FCText::kPartlyCopiedSeveralParts,
-     u"The host did not accept all of the layout of '{1}'. Not copied:\n{2}\n\nThe rest of the "
-     u"layout was copied. {3}"},
+     u"The host did not accept all of the layout of '{1}'. The rest of the layout was copied. "
+     u"{2}\n\nNot copied:"},
     {FCText::kCannotBeUndone, u"This copy cannot be undone."},
+
+    {FCText::kStoppedByEsc,
+     u"You pressed Esc, so the copy of the layout of '{1}' stopped before the next part."},
+    {FCText::kStoppedOutOfMemory,
+     u"There was not enough memory to copy all of the layout of '{1}'."},
+    {FCText::kStoppedUnexpectedAnswer,
+     u"Finale answered in a way this plug-in does not expect, so the copy of the layout of '{1}' "
+     u"stopped."},
+    {FCText::kOnePartStopped, u"{1}\n\n{2} was changed and cannot be undone: {3}."},
+    {FCText::kSeveralPartsStopped, u"{1}\n\nWhat was copied cannot be undone:"},
+    {FCText::kStoppedRowCopied, u"{1} \u2014 copied"},
+    {FCText::kStoppedRowCopiedExcept, u"{1} \u2014 copied, but the host did not accept {2}"},
+    {FCText::kStoppedRowPartlyCopied, u"{1} \u2014 partly copied: {2}"},
+    {FCText::kStoppedRowNotCopied, u"{1} \u2014 not copied"},
+    {FCText::kStepPages, u"pages"},
+    {FCText::kStepRests, u"multi-measure rests"},
+    {FCText::kStepMeasures, u"measure settings"},
+    {FCText::kStepSystems, u"systems"},
+    {FCText::kStepsCopied, u"its {1} were copied"},
+    {FCText::kStepsPartlyCopied, u"its {1} were partly copied"},
+    {FCText::kStepsNotCopied, u"its {1} were not"},
+    {FCText::kListNext, u"{1}, {2}"},
+    {FCText::kListLast, u"{1} and {2}"},
 
     {FCText::kStaffCountRefusal,
      u"The '{1}' part has {2}.\nThis part has {3}.\n\nThe layout can only be copied if the number "
@@ -132,6 +155,11 @@ constexpr PluralEntry kPlurals[] = {
     {FCPluralText::kRefusedMultiMeasureRests, u"multi-measure rest at measure {1}",
      u"multi-measure rests at measures {1}"},
     {FCPluralText::kRefusedMeasureLayouts, u"layout of measure {1}", u"layout of measures {1}"},
+    {FCPluralText::kKeptPages, u"the removal of page {1}", u"the removal of pages {1}"},
+    {FCPluralText::kKeptStaffSystems, u"the removal of staff system {1}",
+     u"the removal of staff systems {1}"},
+    {FCPluralText::kKeptMultiMeasureRests, u"the removal of the multi-measure rest at measure {1}",
+     u"the removal of the multi-measure rests at measures {1}"},
 };
 
 // Each entry stands at the place of its name.

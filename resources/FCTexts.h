@@ -52,9 +52,36 @@ enum class FCText : uint16_t {
   kOutOfMemory,
   // {1} the source, {2} what was not copied, {3} what Edit > Undo does.
   kPartlyCopiedOnePart,
-  // {2}: a line for each part, each beginning with a line break.
+  // {1} the source, {2} what Edit > Undo does; the parts and what the host
+  // did not accept of each (kRefusedPartLine) are listed below it.
   kPartlyCopiedSeveralParts,
   kCannotBeUndone,
+
+  // A copy without undo that stopped part-way. Why it stopped: {1} the source.
+  kStoppedByEsc,
+  kStoppedOutOfMemory,
+  kStoppedUnexpectedAnswer,
+  // {1} why, {2} the part, {3} how far each step got (kStepsCopied...).
+  kOnePartStopped,
+  // {1} why; the parts are listed below it (kStoppedRow...).
+  kSeveralPartsStopped,
+  // {1} a part; {2} what the host did not accept, or how far each step got.
+  kStoppedRowCopied,
+  kStoppedRowCopiedExcept,
+  kStoppedRowPartlyCopied,
+  kStoppedRowNotCopied,
+  // The steps of a copy's write, and how far they got: {1} steps (kListNext,
+  // kListLast).
+  kStepPages,
+  kStepRests,
+  kStepMeasures,
+  kStepSystems,
+  kStepsCopied,
+  kStepsPartlyCopied,
+  kStepsNotCopied,
+  // A list: {1} the items before, {2} the next one, or the last one.
+  kListNext,
+  kListLast,
 
   // The copy's refusals. {1} the source, {2} and {3} its and this part's staves.
   kStaffCountRefusal,
@@ -152,6 +179,10 @@ enum class FCPluralText : uint16_t {
   kRefusedFreezeRecords,
   kRefusedMultiMeasureRests,
   kRefusedMeasureLayouts,
+  // Records the copy deletes that the host kept, by number.
+  kKeptPages,
+  kKeptStaffSystems,
+  kKeptMultiMeasureRests,
 
   kCount
 };

@@ -181,6 +181,9 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
                      currentPart != nullptr ? currentPart->GetDocument() : 0);
   const bool withRests = multiMeasureRestsCheckbox->GetCheck() != 0;
   bool written = false;
+  // Without an open edit, what the copy wrote before an allocation failed
+  // stays: the box then says what, and never that nothing was changed.
+  bool changedWithoutUndo = false;
   try {
     __FCAskingCopyHandler<FCCopyPartBlockHandler> handler(&source, withRests, this);
     if (currentPart != nullptr) handler.destinationPart = &destination;
@@ -190,10 +193,23 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
     undoName.SetUTF16(FCCopyPartPresenter::UndoName(sourceName).c_str());
     const std::u16string destinationName =
         currentPart != nullptr ? NameOf(destination) : std::u16string();
-    {
+    try {
       __FCWaitCursor waiting;
       FCUndoBlock undoBlock;
       written = undoBlock.Run(&handler, &undoName);
+    } catch (const std::bad_alloc&) {
+      // The undo block cancelled an open edit: nothing was changed.
+      changedWithoutUndo = !handler.undoable && handler.refused.WroteAnything();
+      if (!changedWithoutUndo || session.IsEnding()) throw;
+      RedrawEditedRegions();
+      copyReport = FCCopyPartPresenter::CopyReport(sourceName, destinationName, false);
+      reportedSourceID = source.GetPartID();
+      reportedDestinationID = destination.GetPartID();
+      reportedWithRests = withRests;
+      UpdateStatus();
+      ShowBox(
+          FCCopyPartPresenter::OutOfMemoryPartWay(sourceName, destinationName, handler.refused));
+      return;
     }
     // The question's loop may have seen the teardown: nothing more is shown.
     if (session.IsEnding()) return;
@@ -206,15 +222,18 @@ void FCCopyPartDialog::CopyFrom(FCPart* part) {
       reportedWithRests = withRests;
       UpdateStatus();
       if (!handler.refused.IsEmpty()) ReportPartialCopy(sourceName, handler);
+    } else if (handler.sourceUnavailable) {
+      ShowBox(FCCopyPresenter::SourceUnreadable(sourceName));
     } else if (!handler.declined) {
       ShowBox(FCCopyPresenter::Box{FCCopyPresenter::Box::kError, UnitsOf(handler.title),
                                    UnitsOf(handler.message)});
     }
   } catch (const std::bad_alloc&) {
     // Before the edit was committed the undo block cancelled it, and the
-    // document is as it was; after, the copy stands and only what it would
-    // have said is missing.
-    if (!written && !session.IsEnding()) ShowBox(FCCopyPresenter::OutOfMemory());
+    // document is as it was; after, or once a copy without undo changed the
+    // part, the copy stands and only what it would have said is missing.
+    if (!written && !changedWithoutUndo && !session.IsEnding())
+      ShowBox(FCCopyPresenter::OutOfMemory());
   }
 }
 
@@ -222,8 +241,7 @@ void FCCopyPartDialog::ReportPartialCopy(const std::u16string& sourceName,
                                          const FCCopyPartBlockHandler& handler) {
   FCString refused;
   handler.refused.Describe(refused);
-  ShowBox(
-      FCCopyPartPresenter::PartlyCopied(sourceName, UnitsOf(refused), false, 1, handler.undoable));
+  ShowBox(FCCopyPartPresenter::PartlyCopied(sourceName, UnitsOf(refused), handler.undoable));
 }
 
 void FCCopyPartDialog::ViewSelected() {

@@ -339,6 +339,9 @@ void FCCopyToPartsDialog::OnOk() {
 void FCCopyToPartsDialog::CopyToParts() {
   __FCCopyInProgress copying(session);
   bool written = false;
+  // Without an open edit, what the copy wrote before an allocation failed
+  // stays: the box then says what, and never that nothing was changed.
+  bool changedWithoutUndo = false;
   try {
     // The copy works on parts of its own, found again by ID: the dialog's
     // parts may be reloaded by the timer while a message box is open.
@@ -365,40 +368,52 @@ void FCCopyToPartsDialog::CopyToParts() {
     }
 
     statusNote.clear();
-    {
+    bool outOfMemory = false;
+    try {
       __FCWaitCursor waiting;
       // Named for the parts the copy writes, which are known only once it
       // has judged them again.
       written = handler.RunInOneEdit([&sourceName](int32_t parts, FCString& name) {
         name.SetUTF16(FCCopyToPartsPresenter::UndoName(sourceName, parts).c_str());
       });
+    } catch (const std::bad_alloc&) {
+      // The undo block cancelled an open edit: nothing was changed.
+      changedWithoutUndo = !handler.undoable && handler.GetChangedCount() > 0;
+      if (!changedWithoutUndo || session.IsEnding()) throw;
+      outOfMemory = true;
     }
     // The question's loop may have seen the teardown: nothing more is shown.
     if (session.IsEnding()) return;
-    if (handler.cancelled) {
-      // The host edit was cancelled: the document is as it was, and so are
-      // the verdicts.
+    FCCopyToPartsPresenter::CopyOutcome outcome;
+    if (!handler.declined)
+      outcome =
+          FCCopyToPartsPresenter::OutcomeOf(sourceName, handler, written, notReady, outOfMemory);
+    if (handler.cancelled && !outcome.stoppedPartWay) {
+      // Nothing was written, or the host edit was cancelled: the document
+      // is as it was, and so are the verdicts.
       statusNote = FCCopyToPartsPresenter::CancelledNote();
       UpdateStatus();
       return;
     }
-    if (written) RedrawEditedRegions();
+    if (written || outcome.stoppedPartWay) RedrawEditedRegions();
     // What the parts can take now, shown while the messages are read.
     messageStart = hostbridge::CallCount();
     Reload(true);
-    if (written) {
-      copyReport = FCCopyToPartsPresenter::CopyReport(sourceName, handler);
+    if (written || outcome.stoppedPartWay) {
+      copyReport = outcome.stoppedPartWay ? FCCopyToPartsPresenter::StoppedReport(outcome)
+                                          : FCCopyToPartsPresenter::CopyReport(sourceName, handler);
       reportedSourceID = verdicts.GetSourceID();
       reportedWithRests = verdicts.WithRests();
       reportedTargets = targetRows.SelectedIDs(*targetList);
       UpdateStatus();
     }
-    ReportCopy(sourceName, handler, written, notReady);
+    ReportCopy(handler, outcome);
   } catch (const std::bad_alloc&) {
     // Before the edit was committed the undo block cancelled it, and the
-    // document is as it was; after, the copy stands and only what it would
-    // have said is missing.
-    if (!written && !session.IsEnding()) ShowBox(FCCopyPresenter::OutOfMemory());
+    // document is as it was; after, or once a copy without undo changed
+    // parts, the copy stands and only what it would have said is missing.
+    if (!written && !changedWithoutUndo && !session.IsEnding())
+      ShowBox(FCCopyPresenter::OutOfMemory());
   }
 }
 
@@ -412,12 +427,10 @@ void FCCopyToPartsDialog::ShowStatusNow(const std::u16string& text) {
   if (windowHandle != nullptr) UpdateWindow(GetDlgItem(windowHandle, IDC_TARGET_STATUS));
 }
 
-void FCCopyToPartsDialog::ReportCopy(const std::u16string& sourceName,
-                                     const FCCopyToPartsBlockHandler& handler, bool written,
-                                     const std::vector<std::u16string>& notReadyBefore) {
+void FCCopyToPartsDialog::ReportCopy(const FCCopyToPartsBlockHandler& handler,
+                                     const FCCopyToPartsPresenter::CopyOutcome& outcome) {
   if (handler.declined) return;
-  for (const FCCopyPresenter::Box& box : FCCopyToPartsPresenter::CopyBoxes(
-           FCCopyToPartsPresenter::OutcomeOf(sourceName, handler, written, notReadyBefore))) {
+  for (const FCCopyPresenter::Box& box : FCCopyToPartsPresenter::CopyBoxes(outcome)) {
     // Each box's loop may see the teardown: no box follows it then.
     if (session.IsEnding()) return;
     ShowBox(box);

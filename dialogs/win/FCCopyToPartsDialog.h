@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/FCCopyToPartsPresenter.h"
 #include "dialogs/FCCopyToPartsVerdicts.h"
 #include "dialogs/FCJudgingPace.h"
 #include "dialogs/FCPartsWatch.h"
@@ -99,9 +100,10 @@ class FCCopyToPartsDialog : public __FCCopyDialog {
   void ShowStatusNow(const std::u16string& text);
   // The rows again with the names the host gives now, the verdicts kept.
   void ShowRenamedParts();
-  // The boxes after a copy: what the host did not accept, the parts not copied.
-  void ReportCopy(const std::u16string& sourceName, const FCCopyToPartsBlockHandler& handler,
-                  bool written, const std::vector<std::u16string>& notReadyBefore);
+  // The boxes after a copy: what the host did not accept, the parts not
+  // copied, or what a copy without undo changed before it stopped.
+  void ReportCopy(const FCCopyToPartsBlockHandler& handler,
+                  const FCCopyToPartsPresenter::CopyOutcome& outcome);
   // Where the activation is now.
   FCJudgingPace::Place ActivePlace() const;
   // The source row's part ID; 0 (the score, never listed) when none is selected.

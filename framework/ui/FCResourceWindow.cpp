@@ -308,8 +308,8 @@ FCResourceWindow* FCResourceWindow::Receiver(void* windowObject, HWND windowHand
   return nullptr;
 }
 
-int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
-                             void* windowObject) noexcept {
+intptr_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam, void* windowObject) noexcept {
   // Ends last: what a teardown during this message defers runs after the
   // message is done with the window object.
   FCEntryScope entered;
@@ -361,7 +361,7 @@ int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wPara
         window.OnCancel();
         return 0;
       case WM_TIMER:
-        window.HandleTimer(wParam);
+        window.HandleTimer(static_cast<uint32_t>(wParam));
         return 0;
       case WM_ACTIVATE:
         window.activationPartner = reinterpret_cast<HWND>(lParam);
@@ -384,7 +384,7 @@ int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wPara
         }
         return 0;
       case WM_GETMINMAXINFO: {
-        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(static_cast<intptr_t>(lParam));
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
         if (info != nullptr) {
           info->ptMinTrackSize.x = window.minWidth;
           info->ptMinTrackSize.y = window.minHeight;
@@ -394,7 +394,7 @@ int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wPara
         return 0;
       }
       case WM_NOTIFY:
-        return window.HandleNotify(wParam, reinterpret_cast<NMHDR*>(static_cast<intptr_t>(lParam)))
+        return window.HandleNotify(static_cast<uint32_t>(wParam), reinterpret_cast<NMHDR*>(lParam))
                    ? 1
                    : 0;
       default:

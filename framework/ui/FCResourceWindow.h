@@ -16,9 +16,11 @@
 
 // The framework's dialog procedure, handed to the host with FX_Dialog. A
 // null window object, an object that no longer exists and a window that is
-// not the object's current one answer 0 and touch nothing.
-int32_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uint32_t wParam, int32_t lParam,
-                             void* window) noexcept;
+// not the object's current one answer 0 and touch nothing. The message
+// parameters and the result are the host's (FXDialogProc): as wide as a
+// pointer.
+intptr_t __stdcall DialogProc(HWND windowHandle, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam, void* window) noexcept;
 
 // The base of the framework's windows; everything a window does is in
 // FCResourceWindow.
@@ -166,7 +168,7 @@ class FCResourceWindow : public FCUserWindow, protected __FCWindowState {
   HWND focusBeforeHold = nullptr;
 
  private:
-  friend int32_t __stdcall DialogProc(HWND, uint32_t, uint32_t, int32_t, void*) noexcept;
+  friend intptr_t __stdcall DialogProc(HWND, uint32_t, uintptr_t, intptr_t, void*) noexcept;
 
   // The window object that a message from the host may reach, or null (see
   // DialogProc).

@@ -15,6 +15,7 @@
 #include "simhost/DocumentBuilder.h"
 #include "simhost/DocumentDiff.h"
 #include "tests/common/CopyProperties.h"
+#include "tests/common/CopyRunner.h"
 #include "tests/common/HostTestFixture.h"
 
 namespace {
@@ -531,6 +532,27 @@ TEST_F(CopyLayout, RefusedFreezeAndRestSavesEndOnlyTheirOwnSaves) {
   EXPECT_EQ(copy.outcome.refused,
             u"freeze records of the staff systems at measures 1, 5, 9; multi-measure rests at "
             u"measures 6, 10");
+}
+
+// Deletes the host refuses leave records the source does not have: the copy
+// goes on, and names them with the saves it refused.
+TEST_F(CopyLayout, RefusedDeletesAreNamedAndTheRecordsStay) {
+  DocumentBuilder builder = TwoParts();
+  builder.Part(2, "Oboe").MultiMeasureRest(6, 8);
+  Host().Documents().Open(builder.Build());
+  Host().Documents().Refuse(Refusal::Of(HostCallKind::Delete, kPage).Numbers(4, 5).InPart(2));
+  Host().Documents().Refuse(Refusal::Of(HostCallKind::Delete, kSystem).Number(4).InPart(2));
+  Host().Documents().Refuse(Refusal::Of(HostCallKind::Delete, kRest).Number(6).InPart(2));
+  const copytest::CopyOutcome outcome = copytest::RunCopy(1, true);
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.refused,
+            u"the removal of pages 4\u20135; the removal of staff system 4; the removal of the "
+            u"multi-measure rest at measure 6")
+      << Printable(outcome.refused);
+  const SimPart& oboe = *Host().Documents().Current().FindPart(2);
+  EXPECT_EQ(Numbers(oboe, kPage), (std::vector<uint16_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Numbers(oboe, kSystem), (std::vector<uint16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(Numbers(oboe, kRest), (std::vector<uint16_t>{6}));
 }
 
 // The n-th save of each kind refused: the writes go on as before, the edit is

@@ -141,7 +141,7 @@ std::string DescribeMeasureChangesBeyondLayout(const SimPart& before, const SimP
   // What the user is told the host did not accept: exactly what was not written.
   const RefusedRecords& refused = expected.refused;
   const std::vector<std::vector<int32_t>> expectedNumbers = {
-      refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures};
+      refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures, {}, {}, {}};
   if (outcome.result && outcome.refusedNumbers != expectedNumbers)
     failures << "refusals reported as \"" << Printable(outcome.refused) << "\"\n";
   if (!outcome.result && !outcome.refused.empty())

@@ -1,6 +1,7 @@
 #include "tests/common/CopyRunner.h"
 
 #include "copy/FCCopyPartBlockHandler.h"
+#include "copy/FCCopySession.h"
 #include "framework/core/FCString.h"
 #include "framework/core/FCUndoBlock.h"
 #include "framework/data/FCPart.h"
@@ -20,15 +21,18 @@ class AnsweringHandler : public FCCopyPartBlockHandler {
       : FCCopyPartBlockHandler(source, copyMultiMeasureRests), answer(answer) {}
   bool ProceedWithoutUndo() override {
     ++questions;
+    if (session != nullptr && session->IsEnding()) askedAfterTheEnd = true;
     return answer;
   }
   bool answer;
   int questions = 0;
+  bool askedAfterTheEnd = false;
 };
 
 }  // namespace
 
-CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proceedWithoutUndo) {
+CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proceedWithoutUndo,
+                    const __FCCopySession* session) {
   FCPart source(sourcePartID);
   // The name as the dialog shows it and names the edit.
   FCString partName;
@@ -39,6 +43,7 @@ CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proc
   name.AppendCString(")");
 
   AnsweringHandler handler(&source, copyMultiMeasureRests, proceedWithoutUndo);
+  handler.session = session;
   FCUndoBlock block;
   CopyOutcome outcome;
   outcome.result = block.Run(&handler, &name);
@@ -55,6 +60,7 @@ CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests, bool proc
   outcome.declined = handler.declined;
   outcome.undoable = handler.undoable;
   outcome.unexpectedAnswer = handler.unexpectedAnswer;
+  outcome.askedAfterTheEnd = handler.askedAfterTheEnd;
   return outcome;
 }
 

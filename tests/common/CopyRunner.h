@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class __FCCopySession;
+
 namespace copytest {
 
 struct CopyOutcome {
@@ -23,11 +25,13 @@ struct CopyOutcome {
   bool declined = false;
   bool undoable = false;
   bool unexpectedAnswer = false;
+  bool askedAfterTheEnd = false;  // the question came after the session ended
 };
 
 // `proceedWithoutUndo` is the answer when the handler asks whether to copy
-// although the host opened no edit.
+// although the host opened no edit; the copy runs in `session` (null: one
+// that never ends).
 CopyOutcome RunCopy(uint16_t sourcePartID, bool copyMultiMeasureRests,
-                    bool proceedWithoutUndo = true);
+                    bool proceedWithoutUndo = true, const __FCCopySession* session = nullptr);
 
 }  // namespace copytest

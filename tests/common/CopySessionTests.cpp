@@ -99,3 +99,50 @@ TEST_F(CopySession, ASessionThatGoesOnLetsTheAnswerStand) {
 }
 
 }  // namespace
+
+// A copy that asks the question counts it.
+template <class Handler>
+class CountingQuestions : public Handler {
+ public:
+  using Handler::Handler;
+  bool ProceedWithoutUndo() override {
+    ++questions;
+    return true;
+  }
+  int questions = 0;
+};
+
+// Ended before the question (in a host call of the copy, or of what came
+// before it): the question is not asked, and nothing is read or written.
+TEST_F(CopySession, ASessionEndedBeforeTheQuestionGetsNoQuestionAndNoCopy) {
+  TestSession session;
+  session.ending = true;
+  FCParts parts;
+  parts.LoadAll();
+  FCString name;
+  name.SetCString("Copy Layout ( from Flute)");
+  const simhost::SimDocument before = Host().Documents().Current();
+  for (bool several : {false, true}) {
+    SCOPED_TRACE(several ? "several parts" : "one part");
+    Host().Edits().RefuseNextStart();
+    Log().Clear();
+    FCUndoBlock block;
+    int questions = 0;
+    if (several) {
+      CountingQuestions<FCCopyToPartsBlockHandler> handler(parts.GetItemAt(1), false);
+      handler.session = &session;
+      handler.AddDestination(parts.GetItemAt(2));
+      EXPECT_FALSE(block.Run(&handler, &name));
+      questions = handler.questions;
+    } else {
+      CountingQuestions<FCCopyPartBlockHandler> handler(parts.GetItemAt(1), false);
+      handler.session = &session;
+      EXPECT_FALSE(block.Run(&handler, &name));
+      questions = handler.questions;
+    }
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(Host().Documents().Current(), before);
+    EXPECT_EQ(Log().Count("FX_LoadEData"), 0u) << "read after the session ended";
+    EXPECT_EQ(Log().Count("FX_CancelFinaleEdit"), 1u);
+  }
+}

@@ -6,6 +6,7 @@
 // back and bring back whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -367,21 +368,24 @@ class CancellingHandler : public FCCopyToPartsBlockHandler {
 
 struct CancelCase {
   const char* name;
-  int32_t cancelAt;  // -1: never
-  bool withoutEdit;  // the host opens no edit; the question is answered yes
-  bool copied;       // the copy's result
-  int32_t asked;     // questions between parts
+  int32_t cancelAt;               // -1: never
+  bool withoutEdit;               // the host opens no edit; the question is answered yes
+  bool copied;                    // the copy's result
+  int32_t asked;                  // questions between parts
+  std::vector<uint16_t> written;  // the parts written, and left written
 };
 
+// Flute onto Oboe (2), Violin (4, not ready) and Viola (5).
 TEST_F(CopyToParts, EachPartIsAnnouncedAndACancelLeavesTheDocumentAsItWas) {
   const CancelCase cases[] = {
-      {"not cancelled", -1, false, true, 3},
-      {"before the first part", 0, false, false, 1},
-      {"after a part was written", 2, false, false, 3},
+      {"not cancelled", -1, false, true, 3, {2, 5}},
+      {"before the first part", 0, false, false, 1, {}},
+      {"after a part was written", 2, false, false, 3, {}},
       // Nothing was written yet: the cancel holds without an edit too.
-      {"without an edit, before the first part", 0, true, false, 1},
-      // Nothing could take back what was written: the copy goes on.
-      {"without an edit, after a part was written", 2, true, true, 3},
+      {"without an edit, before the first part", 0, true, false, 1, {}},
+      // Nothing could take back what was written: the copy stops before the
+      // next part, and the parts written stay.
+      {"without an edit, after a part was written", 2, true, true, 3, {2}},
   };
   for (const CancelCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,7 +401,7 @@ TEST_F(CopyToParts, EachPartIsAnnouncedAndACancelLeavesTheDocumentAsItWas) {
     Log().Clear();
     FCUndoBlock block;
     EXPECT_EQ(block.Run(&handler, &name), c.copied);
-    EXPECT_EQ(handler.cancelled, !c.copied);
+    EXPECT_EQ(handler.cancelled, c.cancelAt >= 0);
     const std::vector<uint16_t> order = {2, 4, 5};
     EXPECT_EQ(handler.asked, std::vector<uint16_t>(order.begin(), order.begin() + c.asked));
     ASSERT_EQ(handler.indices.size(), static_cast<size_t>(c.asked));
@@ -408,13 +412,17 @@ TEST_F(CopyToParts, EachPartIsAnnouncedAndACancelLeavesTheDocumentAsItWas) {
     }
     EXPECT_EQ(Host().Documents().Current().currentPartID, 2);
     EXPECT_EQ(Host().Documents().Frames().outstanding, 0u);
-    if (c.copied) {
-      EXPECT_EQ(handler.GetWrittenCount(), 2);  // Violin is not ready
-      EXPECT_NE(Host().Documents().Current(), document);
-    } else {
-      EXPECT_EQ(handler.GetWrittenCount(), 0);
-      EXPECT_EQ(Host().Documents().Current(), document)
-          << simhost::DescribeDifferences(document, Host().Documents().Current());
+    std::vector<uint16_t> written;
+    for (int32_t k = 0; k < handler.GetDestinationCount(); ++k)
+      if (handler.GetDestination(k)->written) written.push_back(order[static_cast<size_t>(k)]);
+    EXPECT_EQ(written, c.written);
+    // Only the parts written differ from the document before.
+    for (const simhost::SimPart& part : document.parts) {
+      const bool wasWritten = std::find(written.begin(), written.end(), part.id) != written.end();
+      EXPECT_EQ(*Host().Documents().Current().FindPart(part.id) != part, wasWritten)
+          << "part " << part.id;
+    }
+    if (!c.copied) {
       EXPECT_TRUE(Host().Edits().UndoStack().empty());
       EXPECT_EQ(Host().Edits().CancelledCount(), c.withoutEdit ? 0u : 1u);
       if (c.cancelAt == 0) {
@@ -436,7 +444,8 @@ std::vector<std::vector<int32_t>> NumbersOf(const FCCopyRefusals& refused) {
 }
 
 std::vector<std::vector<int32_t>> NumbersOf(const copytest::RefusedRecords& refused) {
-  return {refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures};
+  return {
+      refused.pages, refused.systems, refused.freezes, refused.rests, refused.measures, {}, {}, {}};
 }
 
 TEST_F(CopyToParts, OnGeneratedDocumentsVerdictsSayWhatTheCopyDoesAndEachPartGetsItsOwnCopy) {

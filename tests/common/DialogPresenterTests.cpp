@@ -94,19 +94,14 @@ TEST(CopyDialogTexts, UndoNameAndReport) {
 }
 
 TEST(CopyDialogTexts, ThePartlyCopiedBoxSaysWhatUndoDoes) {
-  const Box one = FCCopyPresenter::PartlyCopied(u"Flute", u"pages 4\u20135", false, 1, true);
+  const Box one = FCCopyPresenter::PartlyCopied(u"Flute", u"pages 4\u20135", true);
   EXPECT_EQ(one.kind, Box::kWarning);
   EXPECT_EQ(one.caption, u"Layout Partly Copied");
   EXPECT_EQ(one.text,
             u"The host did not accept all of the layout of 'Flute'. Not copied: pages 4\u20135."
             u"\n\nThe rest of the layout was copied. Edit > Undo restores the part as it was "
             u"before the copy.");
-  EXPECT_EQ(
-      FCCopyPresenter::PartlyCopied(u"Flute", u"\nOboe: page 2\nViola: page 2", true, 2, true).text,
-      u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: page "
-      u"2\nViola: page 2\n\nThe rest of the layout was copied. Edit > Undo restores the "
-      u"parts as they were before the copy.");
-  EXPECT_EQ(FCCopyPresenter::PartlyCopied(u"Flute", u"page 2", false, 1, false).text,
+  EXPECT_EQ(FCCopyPresenter::PartlyCopied(u"Flute", u"page 2", false).text,
             u"The host did not accept all of the layout of 'Flute'. Not copied: page 2.\n\nThe "
             u"rest of the layout was copied. This copy cannot be undone.");
 }
@@ -451,10 +446,11 @@ INSTANTIATE_TEST_SUITE_P(
              {Part(u"Oboe", true, Ready(), u"page 2"),
               Part(u"Viola", true, Ready(), u"pages 2\u20133"),
               Part(u"Horns", false, Staves(2, 1))}},
-            {Box{Box::kWarning, u"Layout Partly Copied",
-                 u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: page "
-                 u"2\nViola: pages 2\u20133\n\nThe rest of the layout was copied. This copy cannot "
-                 u"be undone."},
+            {Box{Box::kWarning,
+                 u"Layout Partly Copied",
+                 u"The host did not accept all of the layout of 'Flute'. The rest of the layout "
+                 u"was copied. This copy cannot be undone.\n\nNot copied:",
+                 {u"Oboe: page 2", u"Viola: pages 2\u20133"}},
              Box{Box::kWarning,
                  u"Parts Not Copied",
                  u"The layout of 'Flute' was copied to 2 parts. This part was not ready and was "

@@ -103,6 +103,15 @@ TEST_F(PartsWatch, NothingWatchedIsAChange) {
   EXPECT_TRUE(watch_.LooksChanged());
 }
 
+// A host whose part chain names `next` after the part `id`.
+void NextOf(uint16_t id, uint16_t next) {
+  simhost::SimHost::Get().SetAnswerHook(
+      [id, next](const simhost::HostCall& call, intptr_t* result) {
+        if (call.function == "FX_GetNextPartID" && static_cast<uint16_t>(call.args[0]) == id)
+          *result = next;
+      });
+}
+
 // Chains that end otherwise than with "no next part": a look walks them
 // again and again and sees no change.
 struct EndCase {
@@ -130,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                 [](simhost::SimDocument& document) { document.FindPart(3)->records.clear(); }},
         EndCase{"NoScoreRecord",
                 [](simhost::SimDocument& document) { document.FindPart(0)->records.clear(); }},
-        EndCase{"OnlyTheScore", [](simhost::SimDocument& document) { document.parts.resize(1); }}),
+        EndCase{"OnlyTheScore", [](simhost::SimDocument& document) { document.parts.resize(1); }},
+        // The chain comes back to a part met before: the last one, an
+        // earlier one, the score.
+        EndCase{"TheLastPartNamedAsItsOwnNext", [](simhost::SimDocument&) { NextOf(4, 4); }},
+        EndCase{"AnEarlierPartNamedAsTheNext", [](simhost::SimDocument&) { NextOf(4, 2); }},
+        EndCase{"TheScoreNamedAsTheNext", [](simhost::SimDocument&) { NextOf(4, 0); }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 // Changes in the host, each seen within the looks the chain needs, at its

@@ -19,6 +19,8 @@ const uint32_t kTags[] = {simhost::kTagPage,         simhost::kTagStaffSystem,
 
 // A decision byte below this leaves the call to the model.
 constexpr uint8_t kHonest = 144;
+// With teardown allowed, this decision ends the session inside the call.
+constexpr uint8_t kTeardown = kHonest - 1;
 // From here to kTampered, a call that can be refused is refused.
 constexpr uint8_t kTampered = 160;
 
@@ -102,6 +104,7 @@ ScriptedHost::ScriptedHost(Bytes& in, simhost::SimHost& host) : in_(in), host_(h
     rules_.layerCount = kLayerCounts[in_.U8() % 8];
   }
   if ((flags & 8) != 0) rules_.shortTag = kTags[in_.U8() % 8];
+  teardown_ = (flags & 16) != 0;
   host_.SetRefuseHook([this](const HostCall& call) { return Refuses(call); });
   host_.SetAnswerHook([this](const HostCall& call, intptr_t* result) { Answered(call, result); });
 }
@@ -129,6 +132,8 @@ uint64_t ScriptedHost::CallBound() const {
 bool ScriptedHost::Refuses(const HostCall& call) {
   ++calls_;
   decision_ = 0;
+  if (sealed_)
+    callsAfterTheEnd_ += call.function + " after the session ended and the work unwound\n";
   CheckWriteSize(call);
   if (call.function == "FX_SetCurrentPartID") refusedLastSwitch_ = false;
   if (beyondBound_ || calls_ > CallBound()) {
@@ -139,11 +144,13 @@ bool ScriptedHost::Refuses(const HostCall& call) {
            call.function != "FX_FreeTGF";
   }
   if (!TakesADecision(call.function)) return false;
-  // Teardown at this call goes here once the plug-in's session owner
-  // exists: a decision byte that ends the session inside the call
-  // (FinaleExtensionTerminate), after which the rules of RunInput also
-  // check that no host call and no window message reaches the plug-in.
   decision_ = in_.U8();
+  // The session ends inside this call (FinaleExtensionTerminate from the
+  // host's message loop); the call itself is answered as the model does.
+  if (decision_ == kTeardown && teardown_ && session_ != nullptr && !session_->ending) {
+    session_->ending = true;
+    endedAtCall_ = host_.Log().Calls().size() - 1;
+  }
   const bool refused = decision_ >= kHonest && decision_ < kTampered && CanBeRefused(call.function);
   if (refused && call.function == "FX_SetCurrentPartID") refusedLastSwitch_ = true;
   return refused;

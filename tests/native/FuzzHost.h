@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "copy/FCCopySession.h"
 #include "simhost/SimHost.h"
 
 namespace fuzzinput {
@@ -53,6 +54,14 @@ class Bytes {
   size_t at_ = 0;
 };
 
+// The plug-in's session as the copies and the judging see it: the script
+// ends it inside a host call, as FinaleExtensionTerminate would.
+class FuzzSession : public __FCCopySession {
+ public:
+  bool IsEnding() const override { return ending; }
+  bool ending = false;
+};
+
 class ScriptedHost {
  public:
   // Reads the rules from `in` and takes the host's hooks; `in` must outlive
@@ -80,6 +89,17 @@ class ScriptedHost {
   bool BeyondBound() const { return beyondBound_; }
   // The host refused the last request to show a part.
   bool RefusedLastSwitch() const { return refusedLastSwitch_; }
+  // The session the work now running belongs to (null: none); while the
+  // input allows teardown, a decision byte of kTeardown ends it inside the
+  // call, whose answer is then the model's.
+  void SetSession(FuzzSession* session) { session_ = session; }
+  // The call log's index of the call in which the session ended.
+  size_t EndedAtCall() const { return endedAtCall_; }
+  // From here on a host call is a broken rule: the work unwound after the
+  // session ended.
+  void Seal() { sealed_ = true; }
+  // The host calls made after Seal, one line each.
+  const std::string& CallsAfterTheEnd() const { return callsAfterTheEnd_; }
   // Records the plug-in asked the host to save or create in a size other
   // than their kind's, one line each.
   const std::string& WrongSizes() const { return wrongSizes_; }
@@ -107,6 +127,11 @@ class ScriptedHost {
   Bytes& in_;
   simhost::SimHost& host_;
   Rules rules_;
+  bool teardown_ = false;  // the input may end the session
+  FuzzSession* session_ = nullptr;
+  size_t endedAtCall_ = 0;
+  bool sealed_ = false;
+  std::string callsAfterTheEnd_;
   uint8_t decision_ = 0;
   uint64_t calls_ = 0;
   bool beyondBound_ = false;

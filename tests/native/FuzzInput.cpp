@@ -228,10 +228,15 @@ class ScriptedCopyToParts : public FCCopyToPartsBlockHandler {
  public:
   ScriptedCopyToParts(FCPart* source, bool rests, ScriptedHost& script)
       : FCCopyToPartsBlockHandler(source, rests), script(script) {}
-  bool ProceedWithoutUndo() override { return script.UserGoesOn(); }
-  bool ContinueWith(const FCPart&, int32_t, int32_t) override { return script.UserGoesOn(); }
+  bool ProceedWithoutUndo() override { return Ask(); }
+  bool ContinueWith(const FCPart&, int32_t, int32_t) override { return Ask(); }
+  bool askedAfterTheEnd = false;
 
  private:
+  bool Ask() {
+    if (session != nullptr && session->IsEnding()) askedAfterTheEnd = true;
+    return script.UserGoesOn();
+  }
   ScriptedHost& script;
 };
 
@@ -302,26 +307,34 @@ void CheckAndPutBack(RunRules& rules, bool result, bool undoable, size_t writes,
   host.Documents().Current() = before;
 }
 
-}  // namespace
+// The parts current at the record writes from the call log's entry `from` on.
+std::set<uint16_t> PartsWrittenFrom(size_t from) {
+  const std::vector<simhost::HostCall>& calls = SimHost::Get().Log().Calls();
+  std::set<uint16_t> parts;
+  for (size_t k = from; k < calls.size(); ++k)
+    if (IsRecordWrite(calls[k].function)) parts.insert(calls[k].currentPartID);
+  return parts;
+}
 
-std::string RunInput(const uint8_t* data, size_t size, Reached* reached) {
-  Bytes in(data, size);
-  static const uint32_t kVersions[] = {0x10FF0000, 0x11000000, 0x12000000, 0x12050000};
+// The rules of a copy whose session ended inside one of its host calls: it
+// asked nothing more; with an open edit it answered false, so that the
+// block cancelled the edit; without one it wrote on only into the part it
+// had taken up.
+void CheckTheEnd(RunRules& rules, const ScriptedHost& script, bool result, bool undoable,
+                 bool askedAfterTheEnd) {
+  if (askedAfterTheEnd) rules.Fail() << "a question was asked after the session ended\n";
+  if (undoable && result) rules.Fail() << "the edit was committed after the session ended\n";
+  const std::set<uint16_t> written = PartsWrittenFrom(script.EndedAtCall());
+  if (!undoable && written.size() > 1)
+    rules.Fail() << "after the session ended " << written.size() << " parts were written\n";
+}
+
+// The work of one input, in the session the script may end: the dialog's
+// part list, the one-part copy, the several-parts copy and the judging.
+void RunWork(Bytes& in, ScriptedHost& script, FuzzSession& session, const SimDocument& before,
+             uint16_t shown, bool rests, uint8_t sourceChoice, std::ostringstream& failures,
+             Reached* reached) {
   SimHost& host = SimHost::Get();
-  host.Reset();
-  hostbridge::ResetForTesting();
-  hostVersionWord = kVersions[in.U8() % 4];
-  const bool rests = in.Bit();
-  const uint8_t sourceChoice = in.U8();
-  host.Documents().Open(MakeDocument(in));
-  MakeHostile(in, host.Documents());
-  const SimDocument before = host.Documents().Current();
-  const uint16_t shown = before.currentPartID;
-  std::ostringstream failures;
-  if (reached != nullptr) *reached = Reached::PartListOnly;
-  // From here on every host call may take its answer from the input.
-  ScriptedHost script(in, host);
-
   // The dialog's part list: loaded, sorted, rows for the parts it lists, the
   // status line's name, and the timer's reload and comparison.
   FCParts parts;
@@ -361,56 +374,113 @@ std::string RunInput(const uint8_t* data, size_t size, Reached* reached) {
     RunRules rules("one-part copy", failures, script, shown);
     const size_t firstCall = host.Log().Calls().size();
     const bool goOn = script.UserGoesOn();
-    const copytest::CopyOutcome outcome = copytest::RunCopy(source->GetPartID(), rests, goOn);
+    script.SetSession(&session);
+    const copytest::CopyOutcome outcome =
+        copytest::RunCopy(source->GetPartID(), rests, goOn, &session);
+    script.SetSession(nullptr);
     if (reached != nullptr) *reached = outcome.result ? Reached::Copied : Reached::Refused;
     size_t writes = 0;
     rules.Check(firstCall, {shown}, outcome.undoable, &writes);
+    if (session.ending)
+      CheckTheEnd(rules, script, outcome.result, outcome.undoable, outcome.askedAfterTheEnd);
     CheckAndPutBack(rules, outcome.result, outcome.undoable, writes, before, {shown});
+    // Ended: nothing more reaches the host, also not the parts freed.
+    if (session.ending) {
+      script.Seal();
+      return;
+    }
   }
 
   // The several-parts copy from the same source onto the selected parts.
   if (source != nullptr && !targets.empty()) {
     RunRules rules("several-parts copy", failures, script, shown);
     const size_t firstCall = host.Log().Calls().size();
-    ScriptedCopyToParts handler(source, rests, script);
-    for (FCPart* target : targets) handler.AddDestination(target);
-    FCString editName;
-    editName.SetCString("Copy Layout (from a part to several)");
-    FCUndoBlock block;
-    const bool result = block.Run(&handler, &editName);
+    bool result = false;
+    bool undoable = false;
+    bool askedAfterTheEnd = false;
+    {
+      ScriptedCopyToParts handler(source, rests, script);
+      handler.session = &session;
+      for (FCPart* target : targets) handler.AddDestination(target);
+      FCString editName;
+      editName.SetCString("Copy Layout (from a part to several)");
+      FCUndoBlock block;
+      script.SetSession(&session);
+      result = block.Run(&handler, &editName);
+      script.SetSession(nullptr);
+      undoable = handler.undoable;
+      askedAfterTheEnd = handler.askedAfterTheEnd;
+    }
     size_t writes = 0;
-    rules.Check(firstCall, targetIDs, handler.undoable, &writes);
-    CheckAndPutBack(rules, result, handler.undoable, writes, before, targetIDs);
+    rules.Check(firstCall, targetIDs, undoable, &writes);
+    if (session.ending) CheckTheEnd(rules, script, result, undoable, askedAfterTheEnd);
+    CheckAndPutBack(rules, result, undoable, writes, before, targetIDs);
+    // Ended: nothing more reaches the host, also not the parts freed.
+    if (session.ending) {
+      script.Seal();
+      return;
+    }
   }
 
   // The several-parts dialog's verdicts, a slice at a time.
   if (source != nullptr) {
     RunRules rules("judging", failures, script, shown);
     const size_t firstCall = host.Log().Calls().size();
-    FCPartJudging judging;
-    judging.Start(source, rests, targets);
-    // Slices of a few dozen to a thousand host calls, as the dialog's timer
-    // gives them: smaller ones only multiply the switches.
-    const uint32_t budget = 40 + 4u * in.U8();
-    int32_t slices = 0;
-    while (!judging.Continue(budget))
-      if (++slices == 100000) {
-        rules.Fail() << "the judging does not end\n";
-        break;
-      }
-    if (judging.GetJudgedCount() != judging.GetCount())
-      rules.Fail() << "a verdict is not known at the end\n";
+    {
+      FCPartJudging judging;
+      judging.Start(source, rests, targets);
+      // Slices of a few dozen to a thousand host calls, as the dialog's timer
+      // gives them: smaller ones only multiply the switches.
+      const uint32_t budget = 40 + 4u * in.U8();
+      int32_t slices = 0;
+      script.SetSession(&session);
+      // An ended session gives no further slice: the judging goes with the dialog.
+      while (!judging.Continue(budget) && !session.ending)
+        if (++slices == 100000) {
+          rules.Fail() << "the judging does not end\n";
+          break;
+        }
+      script.SetSession(nullptr);
+      if (!session.ending && judging.GetJudgedCount() != judging.GetCount())
+        rules.Fail() << "a verdict is not known at the end\n";
+    }
     size_t writes = 0;
     rules.Check(firstCall, {}, false, &writes);
     if (!SameRecords(host.Documents().Current(), before))
       rules.Fail() << "the judging changed the document\n";
   }
+}
 
+}  // namespace
+
+std::string RunInput(const uint8_t* data, size_t size, Reached* reached) {
+  Bytes in(data, size);
+  static const uint32_t kVersions[] = {0x10FF0000, 0x11000000, 0x12000000, 0x12050000};
+  SimHost& host = SimHost::Get();
+  host.Reset();
+  hostbridge::ResetForTesting();
+  hostVersionWord = kVersions[in.U8() % 4];
+  const bool rests = in.Bit();
+  const uint8_t sourceChoice = in.U8();
+  host.Documents().Open(MakeDocument(in));
+  MakeHostile(in, host.Documents());
+  const SimDocument before = host.Documents().Current();
+  const uint16_t shown = before.currentPartID;
+  std::ostringstream failures;
+  if (reached != nullptr) *reached = Reached::PartListOnly;
+  {
+    // From here on every host call may take its answer from the input.
+    ScriptedHost script(in, host);
+    FuzzSession session;
+    RunWork(in, script, session, before, shown, rests, sourceChoice, failures, reached);
+    script.Seal();
+    failures << script.CallsAfterTheEnd();
+    failures << script.WrongSizes();
+    if (script.BeyondBound())
+      failures << "more host calls than the data handed over justifies (" << script.Calls()
+               << ", bound " << script.CallBound() << ")\n";
+  }
   if (!host.Documents().Frames().AllReturnedOnce()) failures << "a frame was kept or freed twice\n";
-  failures << script.WrongSizes();
-  if (script.BeyondBound())
-    failures << "more host calls than the data handed over justifies (" << script.Calls()
-             << ", bound " << script.CallBound() << ")\n";
   host.Reset();
   hostbridge::ResetForTesting();
   hostVersionWord = 0x12050000;

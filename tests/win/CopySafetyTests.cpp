@@ -184,9 +184,9 @@ TEST_P(HostMovesDuringTheQuestion, OnlyPartsJudgedAfterItAreWritten) {
   }
 }
 
-const char16_t kNothingReadyInTheOtherDocument[] =
-    u"No selected part was ready for the layout of 'Flute', so nothing was copied:\n\nOboe "
-    u"\u2014 not in the current document\nViola \u2014 not in the current document";
+// The source is in the document no longer shown: it cannot be read there.
+const char16_t kSourceNotInTheDocumentShown[] =
+    u"The layout of 'Flute' could not be read, so nothing was copied.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostMovesDuringTheQuestion,
@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                      HostMove::ShowsTheOtherDocument,
                      IDYES,
                      {},
-                     {kQuestion, u"Parts Not Copied"},
-                     kNothingReadyInTheOtherDocument},
+                     {kQuestion, u"Error - Can't Copy"},
+                     kSourceNotInTheDocumentShown},
         QuestionCase{
             "SeveralPartsNoAnotherPart", true, HostMove::ShowsHorns, IDNO, {}, {kQuestion}, u""},
         QuestionCase{"SeveralPartsNoAnotherDocument",

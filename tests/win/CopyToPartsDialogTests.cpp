@@ -631,12 +631,12 @@ TEST_F(CopyToPartsDialog, RefusedSavesAreNamedPartByPartInOneWarning) {
   ASSERT_EQ(Host().Edits().UndoStack().size(), 1u);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].caption, u"Layout Partly Copied");
-  EXPECT_EQ(
-      boxes.Boxes()[0].text,
-      u"The host did not accept all of the layout of 'Flute'. Not copied:\n\nOboe: pages "
-      u"2\u20133\nViola: pages 1\u20133\n\nThe rest of the layout was copied. Edit > Undo restores "
-      u"the parts as they were before the copy.");
-  EXPECT_EQ(boxes.Boxes()[0].style, static_cast<uint32_t>(MB_ICONWARNING | MB_OK));
+  // The parts in the box's list, which holds as many as there are.
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            u"The host did not accept all of the layout of 'Flute'. The rest of the layout was "
+            u"copied. Edit > Undo restores the parts as they were before the copy.\n\nNot "
+            u"copied:\n\nOboe: pages 2\u20133\nViola: pages 1\u20133");
+  EXPECT_EQ(boxes.Boxes()[0].rows, Rows({u"Oboe: pages 2\u20133", u"Viola: pages 1\u20133"}));
 }
 
 struct InsideCase {
@@ -692,6 +692,36 @@ INSTANTIATE_TEST_SUITE_P(
         InsideCase{
             "TheQuestionBeforeACopyWithoutUndo", true, {u"Oboe", u"Viola"}, u"Copy Without Undo?"}),
     [](const ::testing::TestParamInfo<InsideCase>& info) { return info.param.name; });
+
+// An answer the copy cannot use, met while it reads the source, stops it
+// before it writes: the dialog says so in the handler's own box, as the
+// copy dialog does, and not as parts that were not ready.
+TEST_F(CopyToPartsDialog, AnUnexpectedAnswerBeforeAnyWriteShowsTheHandlersBoxAlone) {
+  MessageBoxCatcher boxes;
+  DialogDriver dialog = OpenWith(Orchestra());
+  ChooseSource(dialog, u"Flute");
+  ChooseTargets(dialog, {u"Oboe", u"Viola"});
+  // From now on Flute's pages come back a byte short.
+  Host().Documents().SetRecordTamper([](simhost::HostCallKind call, const simhost::RecordKey& asked,
+                                        uint16_t*, int32_t* loaded, int32_t* answer) {
+    if (call == simhost::HostCallKind::Load && asked.tag == simhost::kTagPage && *answer != 0 &&
+        simhost::SimHost::Get().Documents().Current().currentPartID == 1)
+      *loaded = static_cast<int32_t>(simhost::kPageSize) - 1;
+  });
+  dialog.PressButton(IDC_COPY_BUTTON);
+  Host().Documents().SetRecordTamper(nullptr);
+
+  EXPECT_EQ(Host().Documents().Current(), before_)
+      << simhost::DescribeDifferences(before_, Host().Documents().Current());
+  EXPECT_TRUE(Host().Edits().UndoStack().empty());
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].caption, u"Error - Can't Copy");
+  EXPECT_EQ(boxes.Boxes()[0].text,
+            u"The layout could not be copied: Finale answered in a way this plug-in does not "
+            u"expect. Nothing was changed.");
+  EXPECT_TRUE(boxes.Boxes()[0].rows.empty());
+  EXPECT_EQ(boxes.Boxes()[0].style, static_cast<uint32_t>(MB_ICONERROR | MB_OK));
+}
 
 TEST_F(CopyToPartsDialog, DeclinedCopyWithoutUndoWritesNothingAndSaysNothingMore) {
   MessageBoxCatcher boxes;

@@ -181,11 +181,14 @@ TEST_F(Trace, PollsAtRestAreCountedNotWritten) {
   }
   MessagePump::RunFor(300);
   const size_t atRest = ReadTrace().size();
-  MessagePump::RunFor(1000);
+  // Five polls at least, however long a loaded machine takes to give them.
+  const size_t asked = Log().Count("FX_GetCurrentPartID");
+  for (int wait = 0; wait < 100 && Log().Count("FX_GetCurrentPartID") < asked + 5; ++wait)
+    MessagePump::RunFor(200);
+  EXPECT_GE(Log().Count("FX_GetCurrentPartID"), asked + 5);
   // No poll is written meanwhile: a poll walks the part chain, and nothing
   // else at rest does. The dialog's own activation is written, and another
-  // test program's window on the same desktop may take it away and give it
-  // back at any time.
+  // window may take it away and give it back at any time.
   const std::string rested = ReadTrace().substr(atRest);
   EXPECT_EQ(rested.find("FX_GetNextPartID("), std::string::npos) << rested;
   SelectNamed(copy_, IDC_PART_LIST, u"Flute");
