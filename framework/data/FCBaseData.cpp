@@ -97,7 +97,18 @@ bool __FCNoInciOther::Reload() {
   return Load(GetRecordNumber());
 }
 
-bool __FCNoInciOther::LoadFirst() { return Load(1); }
+bool __FCNoInciOther::LoadFirst() {
+  SetRecordAddress(1, 0);
+  const LoadAnswer answer = LoadCurrentAnswer();
+  if (answer != LoadAnswer::kRefused) return answer == LoadAnswer::kLoaded;
+  // Without record 1 the type has nothing in view. A host that then names
+  // record 1 as the first it holds has refused a record it has: what was
+  // read would look empty, and a copy would remove what it should replace.
+  SetRecordAddress(0, 0);
+  if (LocateNext() && address.number == 1 && address.inci == 0) hostbridge::NoteUnexpectedAnswer();
+  SetRecordAddress(1, 0);
+  return false;
+}
 
 bool __FCNoInciOther::Load(uint16_t number) {
   SetRecordAddress(number, 0);

@@ -136,7 +136,8 @@ class __FCOther : public __FCBaseData {
 class __FCNoInciOther : public __FCOther {
  public:
   bool Reload() override;
-  // Load(1).
+  // Load(1); when the host has no record 1 to hand over, it is asked
+  // whether it holds one, which it should not.
   bool LoadFirst() override;
 
   // Loads the record with that number (inci 0).

@@ -87,12 +87,24 @@ std::function<void(simhost::SimHost&)> NextOf(uint16_t part, uint32_t tag, uint1
   };
 }
 
+// The host refuses to hand over the record of the tag and number, which it
+// holds, while `part` is current.
+std::function<void(simhost::SimHost&)> RefusedLoadOf(uint16_t part, uint32_t tag, uint16_t number) {
+  return [=](simhost::SimHost& host) {
+    host.Documents().Refuse(
+        simhost::Refusal::Of(HostCallKind::Load, tag).Number(number).InPart(part));
+  };
+}
+
 std::vector<HostileAnswer> HostileAnswers() {
   return {
       {"a short source measure", LoadOf(kFlute, simhost::kTagMeasure, 3, 12)},
       {"a source page walk that goes back", NextOf(kFlute, simhost::kTagPage, 3, 1)},
       {"a source freeze record of another size", LoadOf(kFlute, simhost::kTagFreezeSystem, 1, 20)},
       {"a source rest walk that stays", NextOf(kFlute, simhost::kTagMultiMeasureRest, 5, 5)},
+      {"a source first system held back", RefusedLoadOf(kFlute, simhost::kTagStaffSystem, 1)},
+      {"a source first page held back", RefusedLoadOf(kFlute, simhost::kTagPage, 1)},
+      {"a destination first system held back", RefusedLoadOf(kOboe, simhost::kTagStaffSystem, 1)},
       {"a destination staff of another size", LoadOf(kOboe, simhost::kTagSystemStaff, 0, 30)},
       {"a destination page walk that stays", NextOf(kOboe, simhost::kTagPage, 3, 3)},
       {"a destination measure in the old layout's size",
@@ -252,6 +264,14 @@ std::vector<FCPartVerdict> Judge(bool inSlices) {
   return verdicts;
 }
 
+// The answer of the table above with that name.
+std::function<void(simhost::SimHost&)> HostileAnswerNamed(const std::string& what) {
+  for (const HostileAnswer& answer : HostileAnswers())
+    if (answer.what == what) return answer.install;
+  ADD_FAILURE() << "no hostile answer named " << what;
+  return [](simhost::SimHost&) {};
+}
+
 TEST_F(CopyHostAnswers, TheJudgingGivesTheVerdictOfAnAnswerItCannotUse) {
   struct Case {
     const char* what;
@@ -268,8 +288,8 @@ TEST_F(CopyHostAnswers, TheJudgingGivesTheVerdictOfAnAnswerItCannotUse) {
        FCPartVerdict::kUnexpectedAnswer, FCPartVerdict::kUnexpectedAnswer, kOboe},
       {"Viola's staff list", LoadOf(kViola, simhost::kTagSystemStaff, 0, 2), FCPartVerdict::kReady,
        FCPartVerdict::kUnexpectedAnswer, kOboe},
-      {"every frame", HostileAnswers()[9].install, FCPartVerdict::kUnexpectedAnswer,
-       FCPartVerdict::kUnexpectedAnswer, kOboe},
+      {"every frame", HostileAnswerNamed("a frame with a negative entry count"),
+       FCPartVerdict::kUnexpectedAnswer, FCPartVerdict::kUnexpectedAnswer, kOboe},
       {"no way back from Oboe's neighbour",
        [](simhost::SimHost& host) {
          host.SetRefuseHook([](const HostCall& call) {

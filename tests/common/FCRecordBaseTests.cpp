@@ -233,7 +233,8 @@ TEST_F(RecordBase, LoadFirstIsOfferedByTheClassesWithAFirstRecord) {
       {"page", [] { return new FCPage(); }, true, {"FX_LoadEData"}},
       {"staff system", [] { return new FCStaffSystem(); }, true, {"FX_LoadEData"}},
       {"measure", [] { return new FCMeasure(); }, true, {"FX_LoadEData"}},
-      {"part", [] { return new FCPart(0); }, false, {"FX_LoadEData"}},
+      // No record 1: the host is asked whether it holds one after all.
+      {"part", [] { return new FCPart(0); }, false, {"FX_LoadEData", "FX_NextEData"}},
       {"freeze system", [] { return new FCFreezeSystem(); }, false, {}},
       {"system staff", [] { return new FCSystemStaff(); }, false, {}},
       {"multimeasure rest",

@@ -228,6 +228,28 @@ TEST_F(HostileRecordStore, ANamedNextRecordThatDoesNotLoadEndsTheWalkAsUnexpecte
   EXPECT_EQ(UnexpectedAnswers(), 1u);
 }
 
+// Record 1 refused while the host holds it: what the walk read would look
+// empty. Without a record 1 the host names none, and nothing is unexpected.
+TEST_F(HostileRecordStore, AFirstRecordTheHostHoldsButWillNotHandOverIsUnexpected) {
+  Store().Refuse(simhost::Refusal::Of(HostCallKind::Load, simhost::kTagStaffSystem).Numbers(1, 1));
+  FCStaffSystems systems;
+  EXPECT_EQ(systems.LoadAll(), 0);
+  EXPECT_EQ(UnexpectedAnswers(), 1u);
+  EXPECT_EQ(systems.LocateAll(), 0);
+  EXPECT_EQ(UnexpectedAnswers(), 2u);
+  FCStaffSystem system;
+  EXPECT_FALSE(system.LoadFirst());
+  EXPECT_EQ(UnexpectedAnswers(), 3u);
+
+  SetUp();
+  DocumentBuilder builder;
+  builder.Score().Staves({1, 2}).Pages(4).Without(simhost::kTagPage, 1);
+  Open(builder);
+  FCPages pages;
+  EXPECT_EQ(pages.LoadAll(), 0);
+  EXPECT_EQ(UnexpectedAnswers(), 0u);
+}
+
 TEST_F(HostileRecordStore, MultimeasureRestWalksThatLeadBackToZeroEnd) {
   NextOf(simhost::kTagMultiMeasureRest, 2, 0);  // 0 -> 2 -> 0 -> 2 ...
   FCMultiMeasureRests rests;
