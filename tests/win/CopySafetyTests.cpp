@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -371,14 +372,27 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr char16_t kOutOfMemoryText[] =
     u"There was not enough memory to copy the layout. Nothing was changed.";
 
-class AllocationFailures : public CopySafety, public ::testing::WithParamInterface<bool> {};
+// The allocations of one copy, or every `shards`-th of them from `shard` on:
+// each failure is a copy, a check and a copy again, and the several-parts
+// copy's allocations taken in one test would take most of its time limit.
+struct AllocationShard {
+  const char* name;
+  bool severalParts;
+  int shard;
+  int shards;
+};
+
+std::ostream& operator<<(std::ostream& out, const AllocationShard& row) { return out << row.name; }
+
+class AllocationFailures : public CopySafety,
+                           public ::testing::WithParamInterface<AllocationShard> {};
 
 // Each allocation the press makes fails in turn. Before the edit is
 // committed: the edit is cancelled, the document is as it was and one box
 // says so. After: the copy stands and nothing claims otherwise. Either way
 // the host shows the part it showed and the next copy works.
 TEST_P(AllocationFailures, AtEachAllocationOfACopy) {
-  const bool severalParts = GetParam();
+  const bool severalParts = GetParam().severalParts;
   Open(severalParts);
   const DialogDriver& copying = severalParts ? second_ : first_;
   if (severalParts)
@@ -406,7 +420,7 @@ TEST_P(AllocationFailures, AtEachAllocationOfACopy) {
     Host().Documents().Open(before_, 0);
     if (severalParts) BackFromTheHost(second_);
   };
-  for (int n = 1; n <= total; ++n) {
+  for (int n = 1 + GetParam().shard; n <= total; n += GetParam().shards) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
     restore();
     Host().Edits().Reset();
@@ -443,9 +457,14 @@ TEST_P(AllocationFailures, AtEachAllocationOfACopy) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, AllocationFailures, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "SeveralParts" : "OnePart";
+INSTANTIATE_TEST_SUITE_P(Copies, AllocationFailures,
+                         ::testing::Values(AllocationShard{"OnePart", false, 0, 1},
+                                           AllocationShard{"SeveralParts1of4", true, 0, 4},
+                                           AllocationShard{"SeveralParts2of4", true, 1, 4},
+                                           AllocationShard{"SeveralParts3of4", true, 2, 4},
+                                           AllocationShard{"SeveralParts4of4", true, 3, 4}),
+                         [](const ::testing::TestParamInfo<AllocationShard>& info) {
+                           return info.param.name;
                          });
 
 }  // namespace
