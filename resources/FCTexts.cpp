@@ -16,7 +16,8 @@ struct PluralEntry {
   const char16_t* many;  // for every other count
 };
 
-// The words. Where the specification gives a text, it stands here as given.
+// The words. The menu texts, titles, messages and undo name that users and
+// the guide know stand here word for word, as every release has had them.
 constexpr TextEntry kTexts[] = {
     {FCText::kMenuCommand, u"Ostrel Copy Part Layout..."},
     {FCText::kMenuDescription, u"Copies a complete layout from another part in the document."},

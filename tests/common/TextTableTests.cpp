@@ -1,6 +1,6 @@
 // The table of the user's texts: blanks filled by number, the one rule for
 // singular and plural, decimal counts, every entry well formed, and the
-// specification's own texts as it gives them.
+// texts that users, the guide and earlier releases know word for word.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -82,60 +82,57 @@ TEST(TextTable, BothFormsOfAPluralTextDifferAndHoldTheSameBlanks) {
   }
 }
 
-struct SpecifiedText {
+struct FixedText {
   const char* name;
   std::u16string text;
   std::u16string expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const SpecifiedText& row) { return out << row.name; }
+std::ostream& operator<<(std::ostream& out, const FixedText& row) { return out << row.name; }
 
-class TheSpecificationsTexts : public ::testing::TestWithParam<SpecifiedText> {};
+class TheFixedTexts : public ::testing::TestWithParam<FixedText> {};
 
-TEST_P(TheSpecificationsTexts, StandAsItGivesThem) {
-  EXPECT_EQ(GetParam().text, GetParam().expected);
-}
+TEST_P(TheFixedTexts, StandWordForWord) { EXPECT_EQ(GetParam().text, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, TheSpecificationsTexts,
+    Table, TheFixedTexts,
     ::testing::Values(
-        SpecifiedText{"MenuCommand", TextOf(FCText::kMenuCommand), u"Ostrel Copy Part Layout..."},
-        SpecifiedText{"MenuDescription", TextOf(FCText::kMenuDescription),
-                      u"Copies a complete layout from another part in the document."},
-        SpecifiedText{"MenuThirdText", TextOf(FCText::kMenuThirdText), u"Copy Part Layout"},
-        SpecifiedText{"Caption", TextOf(FCText::kCopyDialogCaption), u"Ostrel Copy Part Layout"},
-        SpecifiedText{"PartLabel", TextOf(FCText::kPartLabel), u"Copy page layout from &part:"},
-        SpecifiedText{"RestsBox", TextOf(FCText::kRestsCheckbox), u"&Multi-measure Rests"},
-        SpecifiedText{"CopyButton", TextOf(FCText::kCopyButton), u"&Copy Layout"},
-        SpecifiedText{"CloseButton", TextOf(FCText::kCloseButton), u"C&lose"},
-        SpecifiedText{"ViewButton", TextOf(FCText::kViewButton), u"&View Selected"},
-        SpecifiedText{"ErrorCaption", TextOf(FCText::kErrorCaption), u"Error"},
-        SpecifiedText{"NoParts", TextOf(FCText::kNoPartsToCopyFrom), u"No parts to copy from"},
-        SpecifiedText{"NoCurrentPart", TextOf(FCText::kCurrentPartNotFound),
-                      u"Error: Couldn't find current part!!!"},
-        SpecifiedText{"Score", TextOf(FCText::kScoreShown),
-                      u"Current view is the score. (Can't copy to the score...)"},
-        SpecifiedText{"CurrentPart", FormatText(FCText::kCurrentPart, {u"Oboe"}),
-                      u"Current part: Oboe"},
-        SpecifiedText{"UndoName", FormatText(FCText::kUndoNameOnePart, {u"Violin"}),
-                      u"Copy Layout ( from Violin)"},
-        SpecifiedText{"StaffCountTitle", TextOf(FCText::kCantCopyCaption), u"Error - Can't Copy"},
-        SpecifiedText{
+        FixedText{"MenuCommand", TextOf(FCText::kMenuCommand), u"Ostrel Copy Part Layout..."},
+        FixedText{"MenuDescription", TextOf(FCText::kMenuDescription),
+                  u"Copies a complete layout from another part in the document."},
+        FixedText{"MenuThirdText", TextOf(FCText::kMenuThirdText), u"Copy Part Layout"},
+        FixedText{"Caption", TextOf(FCText::kCopyDialogCaption), u"Ostrel Copy Part Layout"},
+        FixedText{"PartLabel", TextOf(FCText::kPartLabel), u"Copy page layout from &part:"},
+        FixedText{"RestsBox", TextOf(FCText::kRestsCheckbox), u"&Multi-measure Rests"},
+        FixedText{"CopyButton", TextOf(FCText::kCopyButton), u"&Copy Layout"},
+        FixedText{"CloseButton", TextOf(FCText::kCloseButton), u"C&lose"},
+        FixedText{"ViewButton", TextOf(FCText::kViewButton), u"&View Selected"},
+        FixedText{"ErrorCaption", TextOf(FCText::kErrorCaption), u"Error"},
+        FixedText{"NoParts", TextOf(FCText::kNoPartsToCopyFrom), u"No parts to copy from"},
+        FixedText{"NoCurrentPart", TextOf(FCText::kCurrentPartNotFound),
+                  u"Error: Couldn't find current part!!!"},
+        FixedText{"Score", TextOf(FCText::kScoreShown),
+                  u"Current view is the score. (Can't copy to the score...)"},
+        FixedText{"CurrentPart", FormatText(FCText::kCurrentPart, {u"Oboe"}),
+                  u"Current part: Oboe"},
+        FixedText{"UndoName", FormatText(FCText::kUndoNameOnePart, {u"Violin"}),
+                  u"Copy Layout ( from Violin)"},
+        FixedText{"StaffCountTitle", TextOf(FCText::kCantCopyCaption), u"Error - Can't Copy"},
+        FixedText{
             "StaffCountMessage",
             FormatText(FCText::kStaffCountRefusal,
                        {u"Flute", FormatPlural(FCPluralText::kStaffCount, 1, {u"1"}),
                         FormatPlural(FCPluralText::kStaffCount, 2, {u"2"})}),
             u"The 'Flute' part has 1 staff.\nThis part has 2 staves.\n\nThe layout can only be "
             u"copied if the number of staves are identical in the source and destination parts."},
-        SpecifiedText{"RestsTitle", TextOf(FCText::kRestsErrorCaption),
-                      u"Multi-measure Rest Error"},
-        SpecifiedText{
+        FixedText{"RestsTitle", TextOf(FCText::kRestsErrorCaption), u"Multi-measure Rest Error"},
+        FixedText{
             "RestsMessage",
             FormatText(FCText::kRestsRefusal,
                        {FormatPlural(FCPluralText::kRefusedMeasureNumbers, 1, {u"9"})}),
             u"The current part has note/rest entries in measure #9, where a multi-measure rest "
             u"needs to be placed.\n\nClear the measures that cover multi-measure rests before you "
             u"copy the layout."}),
-    [](const ::testing::TestParamInfo<SpecifiedText>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FixedText>& info) { return info.param.name; });
 
 }  // namespace
