@@ -64,8 +64,10 @@ bool FCCopyToPartsBlockHandler::Execute() {
     // Once the edit's name is known to be untrue, the rest is only judged.
     bool wentBack = true;
     destination.written = JudgeAndWrite(layout, destination, !miscounted, &wentBack);
+    // A part written before the host would not go back keeps its verdict:
+    // it was copied, and the copy says so.
     if (destination.verdict.kind == FCPartVerdict::kUnexpectedAnswer || !wentBack)
-      return StopAt(taken, index);
+      return StopAt(taken, destination.written ? index + 1 : index);
     if (named && !destination.verdict.IsReady()) miscounted = true;
   }
   if (miscounted) {

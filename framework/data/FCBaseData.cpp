@@ -45,11 +45,12 @@ uint32_t OrderOf(const __FCOther::RecordAddress& address) {
 
 }  // namespace
 
-bool __FCOther::LoadNext() {
-  if (!LocateNext()) return false;
+bool __FCOther::LoadNext() { return LocateNext() && LoadLocated(); }
+
+bool __FCOther::LoadLocated() {
   const LoadAnswer answer = LoadCurrentAnswer();
-  // A record the host names and then will not hand over: the walk cannot go
-  // past it, and the records behind it stay out of reach.
+  // A walk cannot go past such a record: the records behind it stay out of
+  // reach.
   if (answer == LoadAnswer::kRefused) hostbridge::NoteUnexpectedAnswer();
   return answer == LoadAnswer::kLoaded;
 }

@@ -115,6 +115,9 @@ class __FCOther : public __FCBaseData {
   // host call); false at the end. An answer that does not advance is an
   // unexpected answer, as for LoadNext, and puts the address back.
   bool LocateNext();
+  // Loads the record at the address the host has just named: a record it
+  // names and then will not hand over is an unexpected answer.
+  bool LoadLocated();
 
   const RecordAddress& GetRecordAddress() const { return address; }
   void SetRecordAddress(const RecordAddress& value) { address = value; }

@@ -17,20 +17,15 @@ constexpr int32_t kMaxRecords = 0x10000;
 
 // __FCCollectionData --------------------------------------------------------------
 
-int32_t __FCCollectionData::LoadAll() {
-  ClearAll();
-  FCRecordWalk walk;
-  walk.Begin(std::unique_ptr<__FCOther>(NewElement()), this);
-  while (walk.Step()) {
-  }
-  return GetCount();
-}
+int32_t __FCCollectionData::LoadAll() { return Walk(false); }
 
-int32_t __FCCollectionData::LocateAll() {
-  ClearAll();
+int32_t __FCCollectionData::LocateAll() { return Walk(true); }
+
+// The walk clears the collection before its first step.
+int32_t __FCCollectionData::Walk(bool locateOnly) {
   FCRecordWalk walk;
   walk.Begin(std::unique_ptr<__FCOther>(NewElement()), this);
-  walk.LocateOnly();
+  if (locateOnly) walk.LocateOnly();
   while (walk.Step()) {
   }
   return GetCount();
@@ -188,11 +183,7 @@ bool FCRecordWalk::LoadFollowing() {
     }
     if (scratch->GetRecordAddress().number > following) EndRun(following);
   }
-  const __FCOther::LoadAnswer answer = scratch->LoadCurrentAnswer();
-  // A record the host names and then will not hand over: the walk cannot go
-  // past it, and the records behind it stay out of reach.
-  if (answer == __FCOther::LoadAnswer::kRefused) hostbridge::NoteUnexpectedAnswer();
-  return answer == __FCOther::LoadAnswer::kLoaded;
+  return scratch->LoadLocated();
 }
 
 void FCRecordWalk::EndRun(int32_t end) {

@@ -38,6 +38,10 @@ class __FCCollectionData : public __FCCollection {
 
  protected:
   __FCCollectionData() = default;
+
+ private:
+  // LoadAll, or LocateAll when `locateOnly`.
+  int32_t Walk(bool locateOnly);
 };
 
 class __FCCollectionNoInciOther : public __FCCollectionData {

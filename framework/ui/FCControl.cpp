@@ -364,15 +364,25 @@ bool FCCtrlListBox::RowChanges::End() {
   if (several && !rebuilt && anchor >= 0 && anchor < count)
     SendMessageW(item, LB_SETANCHORINDEX, static_cast<WPARAM>(anchor), 0);
   if (top >= 0 && top < count) SendMessageW(item, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
-  if (!toMeasure.empty()) {
-    const __FCWindowFont measuring(item);
-    for (const auto& row : toMeasure)
-      if (measuring.CanMeasure() && static_cast<size_t>(row.first) < list.rowWidths.size())
-        list.rowWidths[static_cast<size_t>(row.first)] =
-            measuring.Width(row.second.c_str(), row.second.size());
+  {
+    // The list paints again however the measuring ends (a failed
+    // allocation included): one left without WS_VISIBLE would stay hidden.
+    struct PaintingBack {
+      HWND item;
+      bool held;
+      ~PaintingBack() {
+        if (held) SetWindowLongW(item, GWL_STYLE, GetWindowLongW(item, GWL_STYLE) | WS_VISIBLE);
+      }
+    } paintingBack{item, held};
+    if (!toMeasure.empty()) {
+      const __FCWindowFont measuring(item);
+      for (const auto& row : toMeasure)
+        if (measuring.CanMeasure() && static_cast<size_t>(row.first) < list.rowWidths.size())
+          list.rowWidths[static_cast<size_t>(row.first)] =
+              measuring.Width(row.second.c_str(), row.second.size());
+    }
+    rangeChanged = list.FitHorizontalExtent();
   }
-  rangeChanged = list.FitHorizontalExtent();
-  if (held) SetWindowLongW(item, GWL_STYLE, GetWindowLongW(item, GWL_STYLE) | WS_VISIBLE);
   if (rangeChanged) {
     RedrawWindow(item, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   } else if (rebuilt) {

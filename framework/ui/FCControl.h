@@ -133,7 +133,14 @@ class FCCtrlListBox : public FCControl {
   class RowChanges {
    public:
     explicit RowChanges(FCCtrlListBox& list);
-    ~RowChanges() { End(); }
+    // Ends the changes; a failure while they end (the list then paints
+    // again, unmeasured) goes no further than here.
+    ~RowChanges() {
+      try {
+        End();
+      } catch (...) {
+      }
+    }
     // not copyable, not moveable
     RowChanges(const RowChanges&) = delete;
     RowChanges& operator=(const RowChanges&) = delete;

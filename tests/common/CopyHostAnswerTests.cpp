@@ -243,6 +243,29 @@ TEST_F(CopyHostAnswers, AnAnswerAtTheSecondPartStopsTheCopyThere) {
   }
 }
 
+// Viola is written, and then the host will not go back to Oboe: without an
+// open edit Viola stays written and keeps its verdict, and the copy says it
+// stopped; with one, the block takes Viola back.
+TEST_F(CopyHostAnswers, APartWrittenBeforeTheHostWouldNotGoBackKeepsItsVerdict) {
+  for (const bool undoable : {true, false}) {
+    SetUp();
+    Host().SetRefuseHook([](const HostCall& call) {
+      return call.function == "FX_SetCurrentPartID" && call.args[0] == kOboe &&
+             simhost::SimHost::Get().Documents().CurrentPartID() == kViola;
+    });
+    if (!undoable) Host().Edits().RefuseNextStart();
+    SeveralCopy copy({kViola});
+    SCOPED_TRACE(undoable ? "with undo" : "without undo");
+    EXPECT_TRUE(copy.handler.unexpectedAnswer);
+    EXPECT_EQ(copy.result, !undoable);
+    ASSERT_EQ(copy.handler.GetDestinationCount(), 1);
+    EXPECT_EQ(copy.handler.GetDestination(0)->written, !undoable);
+    EXPECT_TRUE(copy.handler.GetDestination(0)->verdict.IsReady());
+    const simhost::SimDocument& after = Host().Documents().Current();
+    EXPECT_EQ(*after.FindPart(kViola) == *before.FindPart(kViola), undoable);
+  }
+}
+
 // The verdicts for Oboe and Viola, judged all at once or in slices.
 std::vector<FCPartVerdict> Judge(bool inSlices) {
   FCPart source(kFlute);
